@@ -1,0 +1,31 @@
+# Builds, runs and tests the program; every target first installs what is missing.
+BUILD ?= build
+WERROR ?= OFF
+CMAKE_FLAGS ?=
+
+.PHONY: all setup configure build run test bench clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+configure: setup
+	@cmake -S . -B $(BUILD) -DZANTIRO_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j$$(nproc)
+
+run: build
+	./$(BUILD)/zantiro
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+
+bench: setup
+	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build-release -j$$(nproc) --target zantiro_bench
+	./build-release/bench/zantiro_bench
+
+clean:
+	rm -rf $(BUILD) build-release

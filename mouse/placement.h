@@ -1,0 +1,16 @@
+// Placing the five points with the mouse, and the two hit tests.
+#pragma once
+
+#include "app/program_values.h"
+
+// Keyboard branch when mouse_mode is 0, mouse branch otherwise. Returns 1 with
+// entries 1 to 5 filled; 0 when the input ended (keyboard) or the window was
+// closed (mouse) before all five points were given.
+int16_t read_points(point_table& points, pixel_table& pixels, int16_t mouse_mode);
+
+// index_out: the first point within 0.5 world units of pixel (x, y), or 0.
+void pick_point(world_point p1, world_point p2, world_point p3, world_point p4,
+                world_point p5, int16_t x, int16_t y, int16_t* index_out);
+
+// 1 when pixel (x, y) lies within 5 pixels of one of the five positions.
+int16_t near_any_point(const pixel_table& pixels, int16_t x, int16_t y);

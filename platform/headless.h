@@ -1,0 +1,66 @@
+// A display without a window for tests: the framebuffer only, scripted input
+// and a virtual clock, so nothing really waits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace platform {
+
+class headless_display : public display {
+public:
+    explicit headless_display(bool display_present = true);
+
+    // Script: events at absolute virtual times in ms, delivered in time order
+    // (events of the same time in the order given).
+    void key(uint64_t at_ms, int code = 'k');
+    void close_window(uint64_t at_ms);
+    void move(uint64_t at_ms, int x, int y);
+    void press(uint64_t at_ms, int x, int y, unsigned button = left_button);
+    void release(uint64_t at_ms, int x, int y, unsigned button = left_button);
+    void screenshot(uint64_t at_ms);
+
+    uint64_t clock() const { return clock_; }
+    bool is_open() const { return open_; }
+    int frames_presented() const { return frames_; }
+    // The last frame shown, cursor included.
+    const std::vector<uint8_t>& last_frame() const { return frame_; }
+    const std::string& title() const { return title_; }
+    int warp_x() const { return warp_x_; }
+    int warp_y() const { return warp_y_; }
+
+    bool available() override;
+    bool open(int width, int height) override;
+    void close() override;
+    void present(const uint8_t* indices, int width, int height) override;
+    // Once the script is used up, a wait that may block reports the window
+    // as closed, so no test can hang.
+    bool next_event(display_event& event, int timeout_ms) override;
+    uint64_t now_ms() override { return clock_; }
+    void warp_pointer(int x, int y) override;
+    void set_title(const char* title) override;
+    int refresh_interval_ms() override { return 16; }
+
+private:
+    struct scripted {
+        uint64_t at;
+        display_event event;
+    };
+    void add(uint64_t at_ms, const display_event& event);
+
+    bool present_;
+    bool open_ = false;
+    uint64_t clock_ = 0;
+    std::vector<scripted> script_;
+    size_t next_ = 0;
+    int frames_ = 0;
+    std::vector<uint8_t> frame_;
+    std::string title_;
+    int warp_x_ = -1;
+    int warp_y_ = -1;
+};
+
+}  // namespace platform
