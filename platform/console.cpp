@@ -1,0 +1,6 @@
+#include "platform/console.h"
+int getch() { return 0; }
+int kbhit() { return 1; }
+namespace platform {
+void use_terminal(bool) {}
+}

@@ -1,0 +1,2 @@
+#include "platform/timer.h"
+void delay(unsigned) {}
