@@ -5,4 +5,10 @@
 
 enum editing_outcome : int16_t { editing_end_run = 0, editing_point_moved = 1 };
 
+// Starts the editing state of a run: the polled position is that of the last
+// placing press until the editing steps poll, and no coordinates were shown.
+void begin_editing(const pixel_table& pixels);
+
+// Advances the colours, names the conic, and lets one point be picked and put
+// down elsewhere.
 int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind);

@@ -1,2 +1,90 @@
 #include "app/run.h"
-int zantiro_main(int, char**) { return 0; }
+
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "app/editing.h"
+#include "app/program_values.h"
+#include "geometry/conic_fit.h"
+#include "geometry/tracing.h"
+#include "mouse/mouse_driver.h"
+#include "mouse/placement.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/text_file.h"
+#include "report/console_texts.h"
+#include "screen/layout.h"
+#include "screen/plotting.h"
+
+static int end_run(int status)
+{
+    if (report_file != nullptr) {
+        std::fclose(report_file);
+        report_file = nullptr;
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+int zantiro_main(int argc, char** argv)
+{
+    reset_program_values();
+    point_table points = {};
+    pixel_table pixels = {};
+
+    int status = read_command_line(argc, argv);
+    if (status >= 0)
+        return end_run(status);
+
+    report_file = platform::open_text_file(report_file_name);
+    if (report_file == nullptr) {
+        std::printf("\nERRO: arquivo nao pode ser aberto.\n");
+        return end_run(1);
+    }
+
+    int16_t mouse_mode = argc >= 4 ? 0 : mouse_reset();
+    show_banner(mouse_mode);
+
+    if (mouse_mode != 0) {
+        if (!start_graphics())
+            return end_run(1);
+        mouse_set_y_range(0, maxy);
+        mouse_set_x_range(0, maxx);
+        mouse_move_to(static_cast<int16_t>(maxx / 2), static_cast<int16_t>(maxy / 2));
+        mouse_set_cursor(5, 1, &hand_cursor);
+        setcolor(8);
+    }
+
+    if (!read_points(points, pixels, mouse_mode)) {
+        if (mouse_mode == 0)
+            return end_run(1);  // the input ended; its message is out
+        closegraph();           // the window was closed before five points
+        return end_run(0);
+    }
+
+    if (mouse_mode == 0 && !start_graphics())
+        return end_run(1);
+
+    begin_editing(pixels);
+    for (;;) {
+        select_plot_area();
+        trace_conic(points);
+        draw_markers(points);
+        double A, B, C, D, E, F;
+        conic_kind kind = fit_conic(points, A, B, C, D, E, F, 1);
+        if (mouse_mode == 0)
+            break;
+        if (edit_points(points, pixels, kind) == editing_end_run)
+            break;
+        if (kbhit())
+            break;
+    }
+
+    if (mouse_mode == 0)
+        getch();
+    closegraph();
+    std::fclose(report_file);
+    report_file = nullptr;
+    show_summary(points);
+    return end_run(0);
+}

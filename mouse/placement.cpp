@@ -1,4 +1,86 @@
 #include "mouse/placement.h"
-int16_t read_points(point_table&, pixel_table&, int16_t) { return 0; }
-void pick_point(world_point, world_point, world_point, world_point, world_point, int16_t, int16_t, int16_t* index_out) { *index_out = 0; }
-int16_t near_any_point(const pixel_table&, int16_t, int16_t) { return 0; }
+
+#include <cmath>
+#include <cstdio>
+
+#include "mouse/mouse_driver.h"
+#include "platform/events.h"
+#include "platform/timer.h"
+#include "report/keyboard_entry.h"
+#include "screen/layout.h"
+#include "screen/plotting.h"
+
+// Five presses of the left button place P1 to P5; the coordinate field
+// follows the pointer meanwhile. 0 when the window is closed first.
+static int16_t read_points_mouse(point_table& points, pixel_table& pixels)
+{
+    int16_t previous_x = -1;
+    int16_t previous_y = -1;
+    int16_t count = 0;
+    char text[100];
+
+    mouse_show();
+    while (count < 5) {
+        int16_t x = 0;
+        int16_t y = 0;
+        int16_t button = mouse_state(&x, &y);
+        if (platform::window_closed()) {
+            mouse_hide();
+            return 0;
+        }
+        if (button != 0) {
+            if (x == previous_x && y == previous_y)
+                continue;
+            previous_x = x;
+            previous_y = y;
+            world_point w = pixel_to_world(x, y);
+            std::snprintf(text, sizeof text, "(%0.2f, %0.2f)", w.x, w.y);
+            field_write(coordinate_field, 8, text);
+            continue;
+        }
+        select_plot_area();
+        ++count;
+        pixels[count] = {x, y};
+        points[count] = pixel_to_world(x, y);
+        mouse_hide();
+        draw_marker(points[count].x, points[count].y, marker_colour);
+        mouse_show();
+        delay(500);
+    }
+    mouse_hide();
+    return 1;
+}
+
+int16_t read_points(point_table& points, pixel_table& pixels, int16_t mouse_mode)
+{
+    if (mouse_mode == 0)
+        return read_points_keyboard(points);
+    return read_points_mouse(points, pixels);
+}
+
+void pick_point(world_point p1, world_point p2, world_point p3, world_point p4,
+                world_point p5, int16_t x, int16_t y, int16_t* index_out)
+{
+    *index_out = 0;
+    world_point w = pixel_to_world(x, y);
+    const world_point candidates[5] = {p1, p2, p3, p4, p5};
+    for (int16_t k = 1; k <= 5; ++k) {
+        const world_point& p = candidates[k - 1];
+        double d = std::sqrt((w.x - p.x) * (w.x - p.x) + (w.y - p.y) * (w.y - p.y));
+        if (d < 0.5) {
+            *index_out = k;
+            return;
+        }
+    }
+}
+
+int16_t near_any_point(const pixel_table& pixels, int16_t x, int16_t y)
+{
+    for (int k = 1; k <= 5; ++k) {
+        double dx = static_cast<double>(x) - pixels[k].x;
+        double dy = static_cast<double>(y) - pixels[k].y;
+        if (std::sqrt(dx * dx + dy * dy) < 5.0)
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/program_values.h"
+
+static const char usage[] = "Uso: zantiro [passo_em_graus [espessura [teclado]]]\n";
+
+int read_command_line(int argc, char** argv)
+{
+    if (argc >= 2) {
+        if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
+            std::printf("%s", usage);
+            return 0;
+        }
+        angle_step = std::atof(argv[1]);
+        // The sweep only ends for a step that makes the angle grow.
+        if (!(angle_step > 0.0) || 360.0 + angle_step == 360.0) {
+            std::printf("\nERRO: passo angular invalido: %s\n", argv[1]);
+            std::printf("%s", usage);
+            return 2;
+        }
+    }
+    if (argc >= 3)
+        thick_pixels = std::atof(argv[2]) > 0.0 ? 1 : 0;
+    return -1;
+}
