@@ -1,2 +1,85 @@
 #include "geometry/conic_fit.h"
-conic_kind fit_conic(const point_table&, double&, double&, double&, double&, double&, double&, int16_t) { return 0; }
+
+#include <cmath>
+
+#include "geometry/determinant.h"
+#include "report/record.h"
+
+namespace {
+
+// Fills rows 1..5 with the monomials x^2, y^2, xy, x, y, 1 of P1..P5,
+// leaving out the monomial numbered `skip` (0 for x^2 ... 5 for 1).
+void fill_minor(matrix8& a, const point_table& points, int skip)
+{
+    for (int i = 1; i <= 5; ++i) {
+        const double x = points[i].x;
+        const double y = points[i].y;
+        const double monomials[6] = {x * x, y * y, x * y, x, y, 1.0};
+        int c = 1;
+        for (int m = 0; m < 6; ++m)
+            if (m != skip)
+                a[i][c++] = monomials[m];
+    }
+}
+
+double minor(matrix8& a, const point_table& points, int skip)
+{
+    fill_minor(a, points, skip);
+    return determinant(a, 5);
+}
+
+}  // namespace
+
+conic_kind fit_conic(const point_table& points, double& A, double& B, double& C,
+                     double& D, double& E, double& F, int16_t report)
+{
+    matrix8 a = {};
+
+    // Cofactors along the first row of the 6 x 6 determinant.
+    A = minor(a, points, 0);
+    B = -minor(a, points, 1);
+    C = minor(a, points, 2);
+    D = -minor(a, points, 3);
+    E = minor(a, points, 4);
+    F = -minor(a, points, 5);
+
+    const double rest[5] = {B, C, D, E, F};
+    double m = std::fabs(A);
+    for (double X : rest)
+        if (std::fabs(X) > m)
+            m = std::fabs(X);
+    // Written so that a NaN maximum stops here too.
+    if (!(m >= epsilon))
+        return 0;
+
+    A = A / m;
+    B = B / m;
+    C = C / m;
+    D = D / m;
+    E = E / m;
+    F = F / m;
+
+    // Full coefficients off the diagonal: 8 times the usual symmetric matrix.
+    a[1][1] = 2.0 * A; a[1][2] = C;       a[1][3] = D;
+    a[2][1] = C;       a[2][2] = 2.0 * B; a[2][3] = E;
+    a[3][1] = D;       a[3][2] = E;       a[3][3] = 2.0 * F;
+    const double conic_det = determinant(a, 3);
+    const double discriminant = (A * 4.0) * B - C * C;
+    const double trace = A + B;
+
+    conic_kind kind;
+    if (std::fabs(conic_det) < epsilon)
+        kind = 0;
+    else if (discriminant > 0 && conic_det * trace < 0)
+        kind = 2;
+    else if (discriminant > 0 && conic_det * trace > 0)
+        kind = 4;
+    else if (discriminant < 0)
+        kind = 3;
+    else
+        kind = 1;
+
+    if (report != 0)
+        write_record(points, A, B, C, D, E, F, kind);
+    return kind;
+}
