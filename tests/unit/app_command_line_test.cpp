@@ -1,0 +1,104 @@
+#include <sys/stat.h>
+
+#include "run_harness.h"
+
+#include "platform/mouse_interrupt.h"
+
+// A driver that counts its calls and answers that there is no mouse, so
+// every run below types its points.
+static int driver_calls = 0;
+static void counting_driver(mouse_registers& regs)
+{
+    ++driver_calls;
+    regs.ax = 0;
+}
+
+using CommandLine = WholeRun;
+
+TEST_F(CommandLine, ArgumentsSetStepThicknessAndMode)
+{
+    struct {
+        std::vector<std::string> args;
+        double step;
+        int thick;
+        bool keyboard;
+    } cases[] = {
+        {{"zantiro"}, 0.01, 0, false},
+        {{"zantiro", "1"}, 1.0, 0, false},
+        {{"zantiro", "  2.5graus"}, 2.5, 0, false},
+        {{"zantiro", "0.5", "0"}, 0.5, 0, false},
+        {{"zantiro", "0.5", "-3"}, 0.5, 0, false},
+        {{"zantiro", "0.5", "grosso"}, 0.5, 0, false},
+        {{"zantiro", "0.5", "0.5"}, 0.5, 1, false},
+        {{"zantiro", "0.01", "0", "k"}, 0.01, 0, true},
+        {{"zantiro", "1", "1", "mouse", "extra"}, 1.0, 1, true},
+    };
+    for (const auto& c : cases) {
+        driver_calls = 0;
+        platform::set_mouse_handler(counting_driver);
+        run_result r = run(c.args, ellipse_input);
+        platform::set_mouse_handler(nullptr);
+        SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : "no arguments");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(angle_step, c.step);
+        EXPECT_EQ(thick_pixels, c.thick);
+        EXPECT_EQ(driver_calls, c.keyboard ? 0 : 1) << "the driver is reset only without three arguments";
+        EXPECT_NE(r.out.find("Digite a abscissa"), std::string::npos);
+        EXPECT_EQ(r.report, crlf(ellipse_record(1)));
+    }
+}
+
+TEST_F(CommandLine, MouseModeWhenADriverAnswers)
+{
+    // The window is closed before any point is placed: the run ends quietly.
+    run_result r = run({"zantiro", "1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Pressione o mouse"), std::string::npos);
+    EXPECT_EQ(r.out.find("Classificacao"), std::string::npos);
+    EXPECT_EQ(r.report, "");
+}
+
+TEST_F(CommandLine, InvalidStepEndsBeforeTheReportIsTouched)
+{
+    const char* steps[] = {"0", "-1", "abc", "nan", "-nan", "1e-300", ""};
+    for (const char* step : steps) {
+        {
+            std::ofstream old("zantiro.txt", std::ios::binary);
+            old << "previous report";
+        }
+        run_result r = run({"zantiro", step, "0", "k"}, ellipse_input);
+        EXPECT_EQ(r.status, 2) << step;
+        EXPECT_EQ(r.out, std::string("\nERRO: passo angular invalido: ") + step +
+                             "\nUso: zantiro [passo_em_graus [espessura [teclado]]]\n");
+        EXPECT_EQ(r.report, "previous report");
+    }
+}
+
+TEST_F(CommandLine, HelpPrintsTheUsage)
+{
+    for (const char* help : {"-h", "--help"}) {
+        run_result r = run({"zantiro", help});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "Uso: zantiro [passo_em_graus [espessura [teclado]]]\n");
+        EXPECT_EQ(r.report, "");
+    }
+}
+
+TEST_F(CommandLine, ReportFileThatCannotBeCreated)
+{
+    // A directory in the way fails even for root.
+    ASSERT_EQ(mkdir("zantiro.txt", 0755), 0);
+    run_result r = run({"zantiro", "0.01", "0", "k"}, ellipse_input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\nERRO: arquivo nao pode ser aberto.\n");
+    ASSERT_EQ(rmdir("zantiro.txt"), 0);
+
+    if (geteuid() != 0) {
+        ASSERT_EQ(mkdir("readonly", 0555), 0);
+        ASSERT_EQ(chdir("readonly"), 0);
+        r = run({"zantiro", "0.01", "0", "k"}, ellipse_input);
+        EXPECT_EQ(chdir(".."), 0);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "\nERRO: arquivo nao pode ser aberto.\n");
+    }
+}

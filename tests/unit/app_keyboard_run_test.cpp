@@ -1,0 +1,91 @@
+#include "run_harness.h"
+
+static std::string prompts()
+{
+    std::string s;
+    for (int k = 1; k <= 5; ++k)
+        s += "\n[ " + std::to_string(k) + "o. ponto ]\n       Abscissa:        Ordenada: ";
+    return s;
+}
+
+static const char ellipse_summary[] =
+    "\n\nOs 5 pontos utilizados na contrucao da conica foram:\n"
+    "\n   P1 = (-2.00,  0.00)"
+    "\n   P2 = (-2.00,  1.00)"
+    "\n   P3 = ( 0.00, -2.00)"
+    "\n   P4 = ( 0.00,  1.00)"
+    "\n   P5 = ( 1.00, -2.00)\n"
+    "\nClassificacao: Elipse"
+    "\n\n            2     2"
+    "\nEquacao: A x + B y  + C xy + D x + E y + F = 0\n"
+    "\nonde  A =    -0.50000, B =    -0.50000, C =    -0.50000\n"
+    "      D =    -0.50000, E =    -0.50000, F =     1.00000\n";
+
+using KeyboardRun = WholeRun;
+
+TEST_F(KeyboardRun, TypedPointsGiveThePictureTheRecordAndTheSummary)
+{
+    display.key(5000);
+    run_result r = run({"zantiro", "0.01", "0", "k"}, ellipse_input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, crlf(ellipse_record(1)));
+    EXPECT_EQ(r.report.size(), 420u);
+
+    const std::string banner_start = "\n\n------------------- ZANTIRO.EXE -----------------------";
+    EXPECT_EQ(r.out.substr(0, banner_start.size()), banner_start);
+    const std::string rest = "\n Digite a abscissa e a ordenada de cada um dos 5 pontos\n"
+                             "\n--------- Pressione uma tecla para continuar ----------\n" +
+                             prompts() + ellipse_summary;
+    ASSERT_GE(r.out.size(), rest.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - rest.size()), rest);
+
+    // The picture shown while the program waited for the key.
+    EXPECT_FALSE(display.is_open());
+    const std::vector<uint8_t>& frame = display.last_frame();
+    ASSERT_EQ(frame.size(), 640u * 480u);
+    auto at = [&](int x, int y) { return frame[y * 640 + x]; };
+
+    const char* ring[7] = {"..###..", ".#####.", "##...##", "##...##", "##...##", ".#####.", "..###.."};
+    const int centres[5][2] = {{220, 200}, {220, 150}, {320, 300}, {320, 150}, {370, 300}};
+    for (const auto& c : centres)
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (ring[dy + 3][dx + 3] == '#')
+                    EXPECT_EQ(at(c[0] + dx, c[1] + dy), 14) << c[0] + dx << "," << c[1] + dy;
+
+    int curve = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const int colour = at(x, y);
+            ASSERT_TRUE(colour == 0 || colour == 4 || colour == 14) << x << "," << y;
+            if (y > 455)
+                ASSERT_EQ(colour, 0) << "status bar at " << x << "," << y;
+            curve += colour == 4;
+        }
+    EXPECT_GT(curve, 500);
+}
+
+TEST_F(KeyboardRun, WithoutDisplayTheGraphicsErrorEndsTheRunAfterTheTyping)
+{
+    platform::headless_display none(false);
+    platform::use_display(&none);
+    run_result r = run({"zantiro", "0.01", "0", "k"}, ellipse_input);
+    EXPECT_EQ(r.status, 1);
+    const std::string tail = prompts() + "\n\nERRO: Nao foi possivel mudar para o modo grafico\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(r.report, "");
+    EXPECT_EQ(access("zantiro.txt", F_OK), 0) << "the report file is created empty";
+}
+
+TEST_F(KeyboardRun, InputEndingEarlyEndsWithoutGraphics)
+{
+    run_result r = run({"zantiro", "0.01", "0", "k"}, "1 2\n3");
+    EXPECT_EQ(r.status, 1);
+    const std::string tail = "\nERRO: entrada terminou antes dos 5 pontos\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(r.out.find("Classificacao"), std::string::npos);
+    EXPECT_EQ(display.frames_presented(), 0);
+    EXPECT_EQ(r.report, "");
+}

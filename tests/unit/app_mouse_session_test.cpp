@@ -1,0 +1,280 @@
+#include "run_harness.h"
+
+#include "app/editing.h"
+#include "mouse/mouse_driver.h"
+#include "screen/layout.h"
+
+// Pixels of the worked example's points: (-2, 0), (-2, 1), (0, -2), (0, 1), (1, -2).
+static const int ellipse_pixels[5][2] = {{220, 200}, {220, 150}, {320, 300}, {320, 150}, {370, 300}};
+
+// Writes a mouse session into the headless display's script, one action a
+// second so that every 500 ms wait has passed before the next one.
+class session {
+public:
+    explicit session(platform::headless_display& d) : d_(d) {}
+    session& click(int x, int y, unsigned button = platform::left_button)
+    {
+        d_.move(t_, x, y);
+        d_.press(t_ + 10, x, y, button);
+        d_.release(t_ + 60, x, y, button);
+        t_ += 1000;
+        return *this;
+    }
+    session& place_ellipse()
+    {
+        for (const auto& p : ellipse_pixels)
+            click(p[0], p[1]);
+        return *this;
+    }
+    session& move(int x, int y)
+    {
+        d_.move(t_, x, y);
+        t_ += 1000;
+        return *this;
+    }
+    session& key()
+    {
+        d_.key(t_);
+        t_ += 1000;
+        return *this;
+    }
+    session& close()
+    {
+        d_.close_window(t_);
+        t_ += 1000;
+        return *this;
+    }
+    uint64_t now() const { return t_; }
+
+private:
+    platform::headless_display& d_;
+    uint64_t t_ = 1000;
+};
+
+static std::string point_line(int k, const char* coordinates)
+{
+    return "\n   P" + std::to_string(k) + " = (" + coordinates + ")";
+}
+
+static bool contains(const std::string& s, const std::string& part)
+{
+    return s.find(part) != std::string::npos;
+}
+
+static int count(const std::string& s, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+static const char single_heading[] = "\n\nOs 5 pontos utilizados na contrucao da conica foram:\n";
+static const char last_heading[] = "\n\nOs 5 pontos utilizados na construcao da ultima conica foram:\n";
+static const char closing_line[] = "\nAs zantiro anteriores estao no arquivo zantiro.txt\n";
+
+using MouseSession = WholeRun;
+
+TEST_F(MouseSession, FivePressesDrawTheConicAndAMissEndsTheRun)
+{
+    session(display).place_ellipse().click(600, 50);
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, crlf(ellipse_record(1)));
+    EXPECT_TRUE(contains(r.out, single_heading));
+    EXPECT_FALSE(contains(r.out, closing_line));
+    EXPECT_TRUE(contains(r.out, "\nClassificacao: Elipse"));
+    EXPECT_FALSE(display.is_open());
+    // The mouse started at the screen's centre, not at the world origin.
+    EXPECT_EQ(display.warp_x(), 319);
+    EXPECT_EQ(display.warp_y(), 239);
+    // Markers in yellow, curve in red, the name in red in its field.
+    EXPECT_EQ(platform::pixel_at(222, 200), 14);
+    bool red_name = false;
+    for (int y = 460; y < 468; ++y)
+        for (int x = 181; x < 181 + 6 * 8; ++x)
+            red_name = red_name || platform::pixel_at(x, y) == 4;
+    EXPECT_TRUE(red_name);
+}
+
+TEST_F(MouseSession, PickAtTwentyFourPixelsButNotTwentyFive)
+{
+    session s(display);
+    s.place_ellipse().click(370 + 24, 300).click(400, 320).click(370 + 25 + 30, 320);
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(count(r.report, "Conica N."), 2);
+    EXPECT_TRUE(contains(r.report, crlf(point_line(5, " 1.60, -2.40"))));
+    EXPECT_TRUE(contains(r.out, last_heading));
+    EXPECT_TRUE(contains(r.out, closing_line));
+    EXPECT_TRUE(contains(r.out, point_line(5, " 1.60, -2.40")));
+
+    platform::headless_display again(true);
+    platform::use_display(&again);
+    session(again).place_ellipse().click(370 + 25, 300);
+    r = run({"zantiro"});
+    EXPECT_EQ(count(r.report, "Conica N."), 1);
+    EXPECT_TRUE(contains(r.out, single_heading));
+}
+
+TEST_F(MouseSession, TwoPointsInReachPickTheLowerNumber)
+{
+    // P1 and P2 lie 20 pixels apart: (220, 190) is 10 pixels from both.
+    session s(display);
+    s.click(220, 200).click(220, 180).click(320, 300).click(320, 150).click(370, 300);
+    s.click(220, 190).click(120, 190).click(600, 50);
+    run_result r = run({"zantiro"});
+    ASSERT_EQ(count(r.report, "Conica N."), 2);
+    const size_t second = r.report.find("Conica N. 2");
+    EXPECT_NE(r.report.find(crlf(point_line(1, "-4.00,  0.20")), second), std::string::npos);
+    EXPECT_NE(r.report.find(crlf(point_line(2, "-2.00,  0.40")), second), std::string::npos);
+}
+
+TEST_F(MouseSession, HeldButtonPlacesAPointEveryHalfSecond)
+{
+    display.press(1000, 220, 200);
+    display.move(1300, 220, 150);
+    display.move(1800, 320, 300);
+    display.move(2300, 320, 150);
+    display.move(2800, 370, 300);
+    display.release(3100, 370, 300);
+    display.key(5000);
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, crlf(ellipse_record(1)));
+}
+
+TEST_F(MouseSession, RightAndMiddleButtonsPlaceNothing)
+{
+    session s(display);
+    s.click(100, 100, platform::right_button).click(500, 100, platform::middle_button);
+    s.place_ellipse().click(600, 50);
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(r.report, crlf(ellipse_record(1)));
+}
+
+TEST_F(MouseSession, PressBelowThePlotAreaIsAcceptedAndItsMarkerClipped)
+{
+    session s(display);
+    s.click(220, 200).click(220, 150).click(320, 300).click(320, 150).click(500, 470).click(600, 50);
+    run_result r = run({"zantiro"});
+    EXPECT_TRUE(contains(r.report, crlf(point_line(5, " 3.60, -5.40"))));
+    for (int y = 456; y < 480; ++y)
+        for (int x = 490; x < 510; ++x)
+            EXPECT_EQ(platform::pixel_at(x, y), 0) << x << "," << y;
+}
+
+TEST_F(MouseSession, KeyInThePickPhasePutsTheNearPointAtThePointer)
+{
+    session s(display);
+    s.place_ellipse().move(372, 300).key();
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(count(r.report, "Conica N."), 1);
+    EXPECT_TRUE(contains(r.out, point_line(5, " 1.04, -2.00")));
+    EXPECT_TRUE(contains(r.out, single_heading));
+}
+
+TEST_F(MouseSession, KeyInTheMovePhasePutsThePointWithoutDrawing)
+{
+    session s(display);
+    s.place_ellipse().click(370, 300).move(400, 320).key();
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(count(r.report, "Conica N."), 1);
+    EXPECT_TRUE(contains(r.out, point_line(5, " 1.60, -2.40")));
+}
+
+TEST_F(MouseSession, ClosingTheWindowWhilePlacingEndsQuietly)
+{
+    session s(display);
+    s.click(220, 200).click(220, 150).close();
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, "");
+    EXPECT_FALSE(contains(r.out, "Classificacao"));
+    EXPECT_FALSE(display.is_open());
+}
+
+TEST_F(MouseSession, ClosingTheWindowWhileEditingCountsAsAKey)
+{
+    session s(display);
+    s.place_ellipse().move(600, 50).close();
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, crlf(ellipse_record(1)));
+    EXPECT_TRUE(contains(r.out, single_heading));
+}
+
+// The coordinate text is white within 5 pixels of a point, grey elsewhere.
+TEST_F(MouseSession, CoordinateTextHighlightedNearAPoint)
+{
+    struct {
+        int dx, dy, colour;
+    } cases[] = {{3, 3, 15}, {3, 4, 8}, {4, 0, 15}, {0, 5, 8}};
+    for (const auto& c : cases) {
+        platform::headless_display d(true);
+        platform::use_display(&d);
+        session(d).place_ellipse().move(370 + c.dx, 300 + c.dy).key();
+        run({"zantiro"});
+        int white = 0, grey = 0;
+        for (int y = 455; y < 479; ++y)
+            for (int x = 1; x < 150; ++x) {
+                white += platform::pixel_at(x, y) == 15;
+                grey += platform::pixel_at(x, y) == 8;
+            }
+        EXPECT_GT(c.colour == 15 ? white : grey, 0) << c.dx << "," << c.dy;
+        EXPECT_EQ(c.colour == 15 ? grey : white, 0) << c.dx << "," << c.dy;
+    }
+}
+
+// Each pass draws in the next colour; 0 and 15 are skipped, so the twelfth
+// pass draws in 1 again. The name is written in the colour of its conic.
+class EditingColours : public WholeRun {};
+
+TEST_F(EditingColours, CycleOverFourteenPasses)
+{
+    reset_program_values();
+    ASSERT_EQ(mouse_reset(), 3);
+    ASSERT_EQ(start_graphics(), 1);
+    point_table points = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
+    pixel_table pixels = {{0, 0}, {220, 200}, {220, 150}, {320, 300}, {320, 150}, {370, 300}};
+    begin_editing(pixels);
+
+    const int drawn[14] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 1, 2, 3};
+    uint64_t t = 1000;
+    for (int pass = 0; pass < 14; ++pass) {
+        ASSERT_EQ(curve_colour, drawn[pass]) << "pass " << pass + 1;
+        // A press away from every point ends the editing of this pass.
+        display.press(t, 600, 50);
+        display.release(t + 50, 600, 50);
+        t += 1000;
+        EXPECT_EQ(edit_points(points, pixels, 2), editing_end_run);
+        EXPECT_EQ(marker_colour, curve_colour);
+        int name_pixels = 0;
+        for (int y = 460; y < 468; ++y)
+            for (int x = 181; x < 181 + 6 * 8; ++x)
+                name_pixels += platform::pixel_at(x, y) == drawn[pass];
+        EXPECT_GT(name_pixels, 0) << "pass " << pass + 1;
+    }
+    EXPECT_EQ(curve_colour, 4);
+    closegraph();
+}
+
+TEST_F(EditingColours, KindsWithoutANameLeaveTheFieldBlank)
+{
+    reset_program_values();
+    ASSERT_EQ(mouse_reset(), 3);
+    ASSERT_EQ(start_graphics(), 1);
+    point_table points = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
+    pixel_table pixels = {{0, 0}, {220, 200}, {220, 150}, {320, 300}, {320, 150}, {370, 300}};
+    begin_editing(pixels);
+    for (conic_kind kind : {0, 4}) {
+        field_write(name_field, 7, "XXXXXXXXXXXX");
+        display.press(display.clock() + 100, 600, 50);
+        display.release(display.clock() + 150, 600, 50);
+        edit_points(points, pixels, kind);
+        for (int y = 456; y < 479; ++y)
+            for (int x = 151; x < 300; ++x)
+                ASSERT_EQ(platform::pixel_at(x, y), 0) << kind;
+    }
+    closegraph();
+}

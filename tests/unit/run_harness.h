@@ -1,0 +1,118 @@
+// Whole runs of the program in this process, on the headless display, in a
+// fresh temporary directory, with the typed input from a pipe.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/run.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+#include "platform/headless.h"
+#include "report/keyboard_entry.h"
+
+struct run_result {
+    int status = -1;
+    std::string out;     // standard output
+    std::string report;  // zantiro.txt as bytes
+};
+
+class WholeRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zantiro-run-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        platform::use_terminal(false);
+        platform::use_display(&display);
+    }
+    void TearDown() override
+    {
+        platform::use_display(nullptr);
+        entry_input = stdin;
+        EXPECT_EQ(chdir(old_cwd_), 0);
+        std::string rm = "rm -rf '" + dir_ + "'";
+        EXPECT_EQ(std::system(rm.c_str()), 0);
+    }
+
+    // Runs the program with these arguments (the program's name first) and
+    // this text on its standard input.
+    run_result run(std::vector<std::string> args, const std::string& input = "")
+    {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        close(fds[1]);
+        FILE* in = fdopen(fds[0], "r");
+        entry_input = in;
+
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        run_result r;
+        testing::internal::CaptureStdout();
+        r.status = zantiro_main(static_cast<int>(args.size()), argv.data());
+        r.out = testing::internal::GetCapturedStdout();
+        entry_input = stdin;
+        std::fclose(in);
+        r.report = read_file("zantiro.txt");
+        return r;
+    }
+
+    static std::string read_file(const char* name)
+    {
+        std::ifstream f(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+
+    platform::headless_display display{true};
+
+private:
+    std::string dir_;
+    char old_cwd_[4096] = {};
+};
+
+// The worked example's five points, and their record as the first of a run.
+constexpr const char* ellipse_input = "-2 0\n-2 1\n0 -2\n0 1\n1 -2\n";
+
+inline std::string crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+inline std::string ellipse_record(int number)
+{
+    return "\n====== [ Conica N. " + std::to_string(number) + " ] ======\n"
+           "\nOs 5 pontos utilizados na sua construcao foram:\n"
+           "\n   P1 = (-2.00,  0.00)"
+           "\n   P2 = (-2.00,  1.00)"
+           "\n   P3 = ( 0.00, -2.00)"
+           "\n   P4 = ( 0.00,  1.00)"
+           "\n   P5 = ( 1.00, -2.00)\n"
+           "\nClassificacao: Elipse"
+           "\n\n            2     2"
+           "\nEquacao: A x + B y  + C xy + D x + E y + F = 0\n"
+           "\nonde  A =    -0.50000, B =    -0.50000, C =    -0.50000\n"
+           "      D =    -0.50000, E =    -0.50000, F =     1.00000\n\n";
+}
