@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/events.h"
+#include "platform/headless.h"
+
+namespace {
+
+// A child process whose controlling terminal is a new pty. The parent keeps
+// the master (to type) and a slave descriptor (to read the settings).
+struct pty_child {
+    pid_t pid = -1;
+    int master = -1;
+    int slave = -1;
+
+    ~pty_child()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0)
+            close(master);
+        if (slave >= 0)
+            close(slave);
+    }
+
+    // False when no pty can be made here.
+    bool start(const std::function<int()>& body)
+    {
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            return false;
+        pid = fork();
+        if (pid < 0)
+            return false;
+        if (pid == 0) {
+            close(master);
+            if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0)
+                _exit(90);
+            platform::use_terminal(true);
+            _exit(body());
+        }
+        return true;
+    }
+
+    bool canonical_with_echo()
+    {
+        struct termios t;
+        return tcgetattr(slave, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+    }
+
+    // Waits until the child has switched its terminal out of canonical mode.
+    bool wait_until_raw()
+    {
+        for (int i = 0; i < 500; ++i) {
+            struct termios t;
+            if (tcgetattr(slave, &t) == 0 && !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO))
+                return (t.c_lflag & ISIG) != 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    void type(const char* bytes) { ASSERT_EQ(write(master, bytes, std::strlen(bytes)), ssize_t(std::strlen(bytes))); }
+
+    // The child's wait status.
+    int finish()
+    {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return status;
+    }
+};
+
+// In the child: waits up to 5 s until typed bytes can be read from the terminal.
+bool typed_bytes_arrived()
+{
+    int fd = open("/dev/tty", O_RDONLY | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct pollfd p = {fd, POLLIN, 0};
+    bool ok = poll(&p, 1, 5000) == 1;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+TEST(Terminal, SettingsComeBackWhenASignalEndsTheProgram)
+{
+    struct signal_case {
+        int sig;
+        bool graphics;  // raw for the whole of graphics mode, or for one getch
+    };
+    for (signal_case c : {signal_case{SIGTERM, false}, signal_case{SIGINT, false},
+                          signal_case{SIGHUP, true}, signal_case{SIGTERM, true}}) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.sig << (c.graphics ? " in graphics mode" : " in getch"));
+        pty_child child;
+        bool graphics = c.graphics;
+        if (!child.start([graphics] {
+                if (!graphics) {
+                    getch();
+                    return 1;  // the signal should have ended the wait
+                }
+                platform::headless_display screen;
+                platform::use_display(&screen);
+                platform::begin_graphics_input();
+                for (;;)
+                    pause();
+            }))
+            GTEST_SKIP() << "no pty can be made here";
+        ASSERT_TRUE(child.wait_until_raw()) << "the child never left canonical mode";
+        kill(child.pid, c.sig);
+        int status = child.finish();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
+        EXPECT_TRUE(child.canonical_with_echo());
+    }
+}
+
+TEST(Terminal, KeyOfSeveralBytesIsOneKey)
+{
+    pty_child child;
+    if (!child.start([] {
+            if (getch() != 0x1B)
+                return 1;
+            if (getch() != 'x')  // the rest of the arrow key is not a key of its own
+                return 2;
+            return 0;
+        }))
+        GTEST_SKIP() << "no pty can be made here";
+    child.type("\x1b[Ax");
+    int status = child.finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(child.canonical_with_echo());
+}
+
+TEST(Terminal, TypedKeysReachGraphicsMode)
+{
+    pty_child child;
+    if (!child.start([] {
+            platform::headless_display screen;
+            screen.key(1000, 'w');
+            platform::use_display(&screen);
+            platform::begin_graphics_input();
+            if (!typed_bytes_arrived())
+                return 1;
+            if (!kbhit())
+                return 2;
+            int first = getch(), second = getch(), third = getch();
+            platform::end_graphics_input();
+            return first == 0x1B && second == 'x' && third == 'w' ? 0 : 3;
+        }))
+        GTEST_SKIP() << "no pty can be made here";
+    ASSERT_TRUE(child.wait_until_raw());
+    child.type("\x1bOPx");
+    int status = child.finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(child.canonical_with_echo());
+}
