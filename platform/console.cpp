@@ -1,6 +1,58 @@
 #include "platform/console.h"
-int getch() { return 0; }
-int kbhit() { return 1; }
-namespace platform {
-void use_terminal(bool) {}
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/events.h"
+#include "platform/terminal.h"
+
+int getch()
+{
+    if (platform::graphics_input()) {
+        while (!platform::key_pending())
+            platform::pump_events(-1);
+        return platform::take_key();
+    }
+
+    std::fflush(stdout);
+    int fd = platform::open_terminal();
+    if (fd < 0)
+        return 0;  // no keyboard to wait for
+    int key = 0;
+    if (platform::enter_raw_mode(fd)) {
+        key = platform::read_terminal_key(fd, -1);
+        platform::leave_raw_mode();
+    }
+    close(fd);
+    return key < 0 ? 0 : key;
 }
+
+int kbhit()
+{
+    if (platform::graphics_input()) {
+        platform::pump_events(0);
+        return platform::key_pending() ? 1 : 0;
+    }
+
+    int fd = platform::open_terminal();
+    if (fd < 0)
+        return 0;
+    // Typed bytes become visible only outside canonical mode; they stay queued.
+    bool pending = false;
+    if (platform::enter_raw_mode(fd)) {
+        pending = platform::terminal_readable(fd, 0);
+        platform::leave_raw_mode();
+    }
+    close(fd);
+    return pending ? 1 : 0;
+}
+
+namespace platform {
+
+void use_terminal(bool on)
+{
+    set_terminal_enabled(on);
+}
+
+}  // namespace platform

@@ -1,8 +1,23 @@
 #include "platform/display.h"
-#include "platform/headless.h"
+
+#include "platform/sdl_display.h"
+
 namespace platform {
-static headless_display none(false);
-static display* installed = nullptr;
-display& current_display() { return installed ? *installed : none; }
-void use_display(display* d) { installed = d; }
+
+namespace {
+
+display* installed = nullptr;
+
+}  // namespace
+
+display& current_display()
+{
+    return installed ? *installed : sdl_window_display();
 }
+
+void use_display(display* d)
+{
+    installed = d;
+}
+
+}  // namespace platform

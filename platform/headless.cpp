@@ -1,18 +1,126 @@
 #include "platform/headless.h"
+
+#include <algorithm>
+
 namespace platform {
+
 headless_display::headless_display(bool display_present) : present_(display_present) {}
-void headless_display::add(uint64_t at_ms, const display_event& e) { script_.push_back({at_ms, e}); }
-void headless_display::key(uint64_t at, int code) { display_event e; e.type = event_type::key; e.key = code; add(at, e); }
-void headless_display::close_window(uint64_t at) { display_event e; e.type = event_type::close; add(at, e); }
-void headless_display::move(uint64_t at, int x, int y) { display_event e; e.type = event_type::motion; e.x = x; e.y = y; add(at, e); }
-void headless_display::press(uint64_t at, int x, int y, unsigned b) { display_event e; e.type = event_type::button_down; e.x = x; e.y = y; e.button = b; add(at, e); }
-void headless_display::release(uint64_t at, int x, int y, unsigned b) { display_event e; e.type = event_type::button_up; e.x = x; e.y = y; e.button = b; add(at, e); }
-void headless_display::screenshot(uint64_t at) { display_event e; e.type = event_type::screenshot; add(at, e); }
-bool headless_display::available() { return present_; }
-bool headless_display::open(int, int) { open_ = present_; return open_; }
-void headless_display::close() { open_ = false; }
-void headless_display::present(const uint8_t*, int, int) { ++frames_; }
-bool headless_display::next_event(display_event&, int) { return false; }
-void headless_display::warp_pointer(int x, int y) { warp_x_ = x; warp_y_ = y; }
-void headless_display::set_title(const char* t) { title_ = t; }
+
+void headless_display::add(uint64_t at_ms, const display_event& event)
+{
+    // Keep the undelivered part sorted by time; equal times stay in the order given.
+    auto first = script_.begin() + static_cast<std::ptrdiff_t>(next_);
+    auto pos = std::upper_bound(first, script_.end(), at_ms,
+                                [](uint64_t at, const scripted& s) { return at < s.at; });
+    script_.insert(pos, scripted{at_ms, event});
 }
+
+void headless_display::key(uint64_t at_ms, int code)
+{
+    display_event e;
+    e.type = event_type::key;
+    e.key = code;
+    add(at_ms, e);
+}
+
+void headless_display::close_window(uint64_t at_ms)
+{
+    display_event e;
+    e.type = event_type::close;
+    add(at_ms, e);
+}
+
+void headless_display::move(uint64_t at_ms, int x, int y)
+{
+    display_event e;
+    e.type = event_type::motion;
+    e.x = x;
+    e.y = y;
+    add(at_ms, e);
+}
+
+void headless_display::press(uint64_t at_ms, int x, int y, unsigned button)
+{
+    display_event e;
+    e.type = event_type::button_down;
+    e.x = x;
+    e.y = y;
+    e.button = button;
+    add(at_ms, e);
+}
+
+void headless_display::release(uint64_t at_ms, int x, int y, unsigned button)
+{
+    display_event e;
+    e.type = event_type::button_up;
+    e.x = x;
+    e.y = y;
+    e.button = button;
+    add(at_ms, e);
+}
+
+void headless_display::screenshot(uint64_t at_ms)
+{
+    display_event e;
+    e.type = event_type::screenshot;
+    add(at_ms, e);
+}
+
+bool headless_display::available()
+{
+    return present_;
+}
+
+bool headless_display::open(int, int)
+{
+    open_ = present_;
+    return open_;
+}
+
+void headless_display::close()
+{
+    open_ = false;
+}
+
+void headless_display::present(const uint8_t* indices, int width, int height)
+{
+    ++frames_;
+    presented_at_ = clock_;
+    frame_.assign(indices, indices + static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
+bool headless_display::next_event(display_event& event, int timeout_ms)
+{
+    if (next_ < script_.size()) {
+        const scripted& s = script_[next_];
+        if (timeout_ms < 0 || s.at <= clock_ + static_cast<uint64_t>(timeout_ms)) {
+            clock_ = std::max(clock_, s.at);
+            event = s.event;
+            ++next_;
+            return true;
+        }
+        clock_ += static_cast<uint64_t>(timeout_ms);
+        return false;
+    }
+    if (timeout_ms == 0)
+        return false;
+    // Nothing more will come: the user has gone, so close the window.
+    if (timeout_ms > 0)
+        clock_ += static_cast<uint64_t>(timeout_ms);
+    event = display_event{};
+    event.type = event_type::close;
+    return true;
+}
+
+void headless_display::warp_pointer(int x, int y)
+{
+    warp_x_ = x;
+    warp_y_ = y;
+}
+
+void headless_display::set_title(const char* title)
+{
+    title_ = title;
+}
+
+}  // namespace platform

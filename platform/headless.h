@@ -26,11 +26,14 @@ public:
     uint64_t clock() const { return clock_; }
     bool is_open() const { return open_; }
     int frames_presented() const { return frames_; }
-    // The last frame shown, cursor included.
+    // The last frame shown, cursor included, and the clock when it was shown.
     const std::vector<uint8_t>& last_frame() const { return frame_; }
+    uint64_t last_present_at() const { return presented_at_; }
     const std::string& title() const { return title_; }
     int warp_x() const { return warp_x_; }
     int warp_y() const { return warp_y_; }
+    // Scripted events not yet delivered.
+    size_t events_left() const { return script_.size() - next_; }
 
     bool available() override;
     bool open(int width, int height) override;
@@ -58,6 +61,7 @@ private:
     size_t next_ = 0;
     int frames_ = 0;
     std::vector<uint8_t> frame_;
+    uint64_t presented_at_ = 0;
     std::string title_;
     int warp_x_ = -1;
     int warp_y_ = -1;

@@ -1,7 +1,204 @@
 #include "platform/mouse_interrupt.h"
-static void no_driver(mouse_registers& r) { r.ax = 0; }
-static platform::mouse_handler handler = nullptr;
-void int33(mouse_registers& regs) { (handler ? handler : no_driver)(regs); }
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/display.h"
+#include "platform/events.h"
+#include "platform/framebuffer.h"
+
 namespace platform {
-void set_mouse_handler(mouse_handler h) { handler = h; }
+
+namespace {
+
+// An arrow pointing up-left, the shape a freshly reset driver shows.
+constexpr uint16_t arrow_shape[32] = {
+    // screen mask
+    0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+    0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC7F,
+    // cursor mask
+    0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
+    0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000,
+};
+
+struct driver_state {
+    int visibility = -1;  // visible at 0; each hide takes one more show
+    int x = 0, y = 0;
+    int min_x = 0, max_x = screen_width - 1;
+    int min_y = 0, max_y = max_screen_height - 1;
+    unsigned buttons = 0;        // down now
+    unsigned pressed = 0;        // went down since the last state call
+    unsigned latched = 0;        // went down and up again since then
+    int latch_x = 0, latch_y = 0;  // where the first latched press was made
+    int press_x[3] = {}, press_y[3] = {};
+    int hot_x = 0, hot_y = 0;
+    uint16_t shape[32] = {};
+    unsigned long long events_at_last_state = ~0ull;
+};
+
+driver_state mouse;
+
+int clamp_x(int x) { return std::clamp(x, mouse.min_x, mouse.max_x); }
+int clamp_y(int y) { return std::clamp(y, mouse.min_y, mouse.max_y); }
+
+int button_index(unsigned button)
+{
+    return button == left_button ? 0 : button == right_button ? 1 : 2;
+}
+
+void reset_driver(mouse_registers& r)
+{
+    mouse = driver_state{};
+    int h = screen_height();
+    mouse.max_y = h - 1;
+    mouse.x = screen_width / 2;
+    mouse.y = h / 2;
+    std::memcpy(mouse.shape, arrow_shape, sizeof mouse.shape);
+    if (current_display().available()) {
+        r.ax = 0xFFFF;
+        r.bx = 3;
+    } else {
+        r.ax = 0;
+    }
+}
+
+void report_state(mouse_registers& r)
+{
+    // Take what the window has; when nothing came since the last call, wait a
+    // little for the next event, so that a polling loop does not spin.
+    unsigned long long seen = events_handled();
+    pump_events(0);
+    if (events_handled() == seen && seen == mouse.events_at_last_state)
+        pump_events(4);
+    mouse.events_at_last_state = events_handled();
+
+    int x = mouse.x, y = mouse.y;
+    if (mouse.latched) {
+        x = mouse.latch_x;
+        y = mouse.latch_y;
+    }
+    r.bx = static_cast<uint16_t>(mouse.buttons | mouse.latched);
+    r.cx = static_cast<uint16_t>(static_cast<int16_t>(x));
+    r.dx = static_cast<uint16_t>(static_cast<int16_t>(y));
+    mouse.latched = 0;
+    mouse.pressed = 0;
+}
+
+void set_range(mouse_registers& r, int& lo, int& hi)
+{
+    int a = static_cast<int16_t>(r.cx);
+    int b = static_cast<int16_t>(r.dx);
+    lo = std::min(a, b);
+    hi = std::max(a, b);
+    mouse.x = clamp_x(mouse.x);
+    mouse.y = clamp_y(mouse.y);
+    mouse.latch_x = clamp_x(mouse.latch_x);
+    mouse.latch_y = clamp_y(mouse.latch_y);
+}
+
+void built_in_driver(mouse_registers& r)
+{
+    switch (r.ax) {
+    case 0:
+        reset_driver(r);
+        break;
+    case 1:
+        if (mouse.visibility < 0)
+            ++mouse.visibility;
+        break;
+    case 2:
+        if (mouse.visibility > -32768)
+            --mouse.visibility;
+        break;
+    case 3:
+        report_state(r);
+        break;
+    case 4:
+        mouse.x = clamp_x(static_cast<int16_t>(r.cx));
+        mouse.y = clamp_y(static_cast<int16_t>(r.dx));
+        current_display().warp_pointer(mouse.x, mouse.y);
+        break;
+    case 7:
+        set_range(r, mouse.min_x, mouse.max_x);
+        break;
+    case 8:
+        set_range(r, mouse.min_y, mouse.max_y);
+        break;
+    case 9:
+        mouse.hot_x = static_cast<int16_t>(r.bx);
+        mouse.hot_y = static_cast<int16_t>(r.cx);
+        if (r.es_dx != nullptr)
+            std::memcpy(mouse.shape, r.es_dx, sizeof mouse.shape);
+        break;
+    default:
+        break;  // functions this driver does not offer change nothing
+    }
+}
+
+mouse_handler handler = nullptr;
+
+}  // namespace
+
+void set_mouse_handler(mouse_handler h)
+{
+    handler = h;
+}
+
+void mouse_moved(int x, int y)
+{
+    mouse.x = clamp_x(x);
+    mouse.y = clamp_y(y);
+}
+
+void mouse_button_changed(unsigned button, bool down, int x, int y)
+{
+    mouse_moved(x, y);
+    int i = button_index(button);
+    if (down) {
+        mouse.buttons |= button;
+        mouse.pressed |= button;
+        mouse.press_x[i] = mouse.x;
+        mouse.press_y[i] = mouse.y;
+        return;
+    }
+    mouse.buttons &= ~button;
+    if (mouse.pressed & button) {
+        if (!mouse.latched) {
+            mouse.latch_x = mouse.press_x[i];
+            mouse.latch_y = mouse.press_y[i];
+        }
+        mouse.latched |= button;
+    }
+}
+
+void mouse_release_all()
+{
+    mouse.buttons = mouse.pressed = mouse.latched = 0;
+}
+
+unsigned mouse_latched_presses()
+{
+    return mouse.latched;
+}
+
+void mouse_keep_latched_presses(unsigned buttons)
+{
+    mouse.latched &= buttons;
+}
+
+void current_mouse_cursor(mouse_cursor& out)
+{
+    out.visible = mouse.visibility >= 0;
+    out.x = mouse.x;
+    out.y = mouse.y;
+    out.hot_x = mouse.hot_x;
+    out.hot_y = mouse.hot_y;
+    std::memcpy(out.shape, mouse.shape, sizeof out.shape);
+}
+
+}  // namespace platform
+
+void int33(mouse_registers& regs)
+{
+    (platform::handler ? platform::handler : platform::built_in_driver)(regs);
 }

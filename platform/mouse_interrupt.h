@@ -21,4 +21,25 @@ using mouse_handler = void (*)(mouse_registers& regs);
 // Replaces the driver behind int33 (tests); nullptr restores the built-in one.
 void set_mouse_handler(mouse_handler handler);
 
+// The built-in driver's side towards the event pump. Positions are
+// framebuffer pixels and are clamped to the movement ranges.
+void mouse_moved(int x, int y);
+void mouse_button_changed(unsigned button, bool down, int x, int y);
+// All buttons up and no press latched (graphics mode begins).
+void mouse_release_all();
+
+// Presses that began and ended since the last state call, kept until the next
+// one so that none is lost. delay() drops those made during its wait.
+unsigned mouse_latched_presses();
+void mouse_keep_latched_presses(unsigned buttons);
+
+// What the cursor overlay draws.
+struct mouse_cursor {
+    bool visible;
+    int x, y;
+    int hot_x, hot_y;
+    uint16_t shape[32];
+};
+void current_mouse_cursor(mouse_cursor& out);
+
 }  // namespace platform

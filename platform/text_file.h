@@ -5,7 +5,9 @@
 
 namespace platform {
 
-// Opens (creating or emptying) a file for writing in text mode; nullptr on failure.
+// Opens (creating or emptying) a file for writing in text mode: each '\n'
+// written reaches the file as CR LF, every other byte unchanged. nullptr when
+// the file cannot be created. A failed write sets the stream's error flag.
 FILE* open_text_file(const char* path);
 
 }  // namespace platform

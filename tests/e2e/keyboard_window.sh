@@ -7,7 +7,7 @@ start_xvfb 800x600x24
 cd "$work"
 ellipse_points > pontos.txt
 
-setsid "$ZANTIRO" 0.01 0 k < pontos.txt > out.txt 2> err.txt &
+setsid -w "$ZANTIRO" 0.01 0 k < pontos.txt > out.txt 2> err.txt &
 pid=$!
 wid=$(wait_window)
 [ -n "$wid" ] || fail "no window"

@@ -6,7 +6,7 @@ cd "$work"
 ellipse_points > pontos.txt
 echo "old report" > zantiro.txt
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid "$ZANTIRO" 0.01 0 k \
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" 0.01 0 k \
     < pontos.txt > out.txt 2> err.txt || status=$?
 [ "$status" = 1 ] || fail "exit status $status"
 printf '\n\nERRO: Nao foi possivel mudar para o modo grafico\n' > expected.txt
