@@ -1,7 +1,12 @@
 // Typed entry of the five points from standard input.
 #pragma once
 
+#include <cstdio>
+
 #include "app/program_values.h"
+
+// The stream the coordinates are read from; stdin unless a test replaces it.
+extern FILE* entry_input;
 
 // Fills entries 1 to 5. Returns 1, or 0 after printing the error message
 // when the input ended before the tenth value.
