@@ -1,0 +1,12 @@
+// The display of the real program: a window on the desktop, through SDL.
+#pragma once
+
+#include "platform/display.h"
+
+namespace platform {
+
+// The one SDL window display of the process (SDL starts when it is first
+// asked whether a display is available).
+display& sdl_window_display();
+
+}  // namespace platform
