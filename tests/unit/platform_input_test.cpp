@@ -88,8 +88,9 @@ TEST(HeadlessDisplay, DeliversScriptInTimeOrderOnAVirtualClock)
         platform::display_event e;
         bool got = screen.next_event(e, steps[i].timeout);
         EXPECT_EQ(got, steps[i].got) << "step " << i;
-        if (got)
+        if (got) {
             EXPECT_EQ(e.type, steps[i].type) << "step " << i;
+        }
         EXPECT_EQ(screen.clock(), steps[i].clock_after) << "step " << i;
     }
 }

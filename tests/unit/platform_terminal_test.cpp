@@ -51,6 +51,9 @@ struct pty_child {
             close(master);
             if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0)
                 _exit(90);
+            // As a program started from a shell: the signals at their defaults.
+            for (int sig : {SIGINT, SIGTERM, SIGHUP})
+                signal(sig, SIG_DFL);
             platform::use_terminal(true);
             _exit(body());
         }
@@ -77,10 +80,18 @@ struct pty_child {
 
     void type(const char* bytes) { ASSERT_EQ(write(master, bytes, std::strlen(bytes)), ssize_t(std::strlen(bytes))); }
 
-    // The child's wait status.
+    // The child's wait status; a child still running after 5 s is killed.
     int finish()
     {
         int status = 0;
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         pid = -1;
         return status;
