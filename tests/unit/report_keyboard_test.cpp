@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "report/keyboard_entry.h"
+
+namespace {
+
+struct entry_result {
+    int16_t status;
+    std::string out;
+    point_table points;
+};
+
+// Feeds the input through a real pipe, closed after it so the input ends.
+entry_result type_in(const std::string& input)
+{
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(fds[1]);
+    FILE* in = fdopen(fds[0], "r");
+    entry_input = in;
+
+    entry_result r{};
+    for (auto& p : r.points)
+        p = {-999, -999};
+    testing::internal::CaptureStdout();
+    r.status = read_points_keyboard(r.points);
+    r.out = testing::internal::GetCapturedStdout();
+    entry_input = stdin;
+    std::fclose(in);
+    return r;
+}
+
+const char* const abscissa = "\n       Abscissa: ";
+const char* const ordinate = "       Ordenada: ";
+
+// The prompts of the whole entry; repeat[i] extra copies of the i-th value's prompt.
+std::string prompts(const std::vector<int>& repeat = std::vector<int>(10, 0))
+{
+    std::string out;
+    for (int k = 1; k <= 5; ++k) {
+        out += "\n[ " + std::to_string(k) + "o. ponto ]";
+        for (int n = 0; n <= repeat[2 * k - 2]; ++n)
+            out += abscissa;
+        for (int n = 0; n <= repeat[2 * k - 1]; ++n)
+            out += ordinate;
+    }
+    return out;
+}
+
+void expect_points(const point_table& points, const double (&values)[10])
+{
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(points[k].x, values[2 * k - 2]) << "x of P" << k;
+        EXPECT_EQ(points[k].y, values[2 * k - 1]) << "y of P" << k;
+    }
+}
+
+TEST(ReportKeyboard, AcceptedInputLayoutsAndSyntax)
+{
+    struct {
+        const char* input;
+        double values[10];
+    } const cases[] = {
+        {"-2 0\n-2 1\n0 -2\n0 1\n1 -2\n", {-2, 0, -2, 1, 0, -2, 0, 1, 1, -2}},
+        {"1 2 3\n\n  4\t5\n6 7 8 9\r\n10", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"1,5 -0,25 ,5 3, 1.5 +2 -.5 7. 1e2 -2.5E-1\n",
+         {1.5, -0.25, 0.5, 3, 1.5, 2, -0.5, 7, 100, -0.25}},
+        // Single precision, widened.
+        {"0.1 1.1 -6.4 2.5 3.4e38 1e-50 0 0 0 0\n",
+         {0.1f, 1.1f, -6.4f, 2.5f, 3.4e38f, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const entry_result r = type_in(c.input);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, prompts());
+        expect_points(r.points, c.values);
+    }
+    EXPECT_NE(static_cast<double>(0.1f), 0.1);
+}
+
+TEST(ReportKeyboard, RefusedTokenDiscardsItsLineAndPromptsAgain)
+{
+    const std::string long_token(5000, '1');
+    const char* const bad[] = {
+        "abc", "1.5x", "1,2,3", "1,5.0", "nan", "inf", "-infinity", "0x1p3", "1e39", "-1e39",
+        "e5", "1e", "+", ".", ",", "1..2", long_token.c_str(),
+    };
+    const double values[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    std::vector<int> first_again(10, 0);
+    first_again[0] = 1;
+    for (const char* token : bad) {
+        SCOPED_TRACE(std::string(token).substr(0, 20));
+        // The rest of the line goes with the refused token ...
+        entry_result r = type_in(std::string(token) + " 77 88\n1 2 3 4 5\n6 7 8 9 10\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, prompts(first_again));
+        expect_points(r.points, values);
+        // ... but a token at the end of its line leaves the next line alone.
+        r = type_in(std::string(token) + "\n1 2 3 4 5\n6 7 8 9 10\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, prompts(first_again));
+        expect_points(r.points, values);
+    }
+}
+
+TEST(ReportKeyboard, RefusalAtAnOrdinateRepeatsThatPrompt)
+{
+    const entry_result r = type_in("1 2\n3 x y\nz\n4 5 6 7 8 9 10\n");
+    EXPECT_EQ(r.status, 1);
+    std::vector<int> again(10, 0);
+    again[3] = 2;
+    EXPECT_EQ(r.out, prompts(again));
+    const double values[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    expect_points(r.points, values);
+}
+
+TEST(ReportKeyboard, InputEndingEarlyIsReported)
+{
+    const char* const message = "\nERRO: entrada terminou antes dos 5 pontos\n";
+    struct {
+        const char* input;
+        const char* out;
+    } const cases[] = {
+        {"", "\n[ 1o. ponto ]\n       Abscissa: "},
+        {"  \n\n", "\n[ 1o. ponto ]\n       Abscissa: "},
+        {"1 2 3", "\n[ 1o. ponto ]\n       Abscissa:        Ordenada: "
+                  "\n[ 2o. ponto ]\n       Abscissa:        Ordenada: "},
+        {"1 abc", "\n[ 1o. ponto ]\n       Abscissa:        Ordenada:        Ordenada: "},
+        {"1 2 3 4 5 6 7 8 9 ",
+         "\n[ 1o. ponto ]\n       Abscissa:        Ordenada: "
+         "\n[ 2o. ponto ]\n       Abscissa:        Ordenada: "
+         "\n[ 3o. ponto ]\n       Abscissa:        Ordenada: "
+         "\n[ 4o. ponto ]\n       Abscissa:        Ordenada: "
+         "\n[ 5o. ponto ]\n       Abscissa:        Ordenada: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const entry_result r = type_in(c.input);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, std::string(c.out) + message);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/program_values.h"
+#include "platform/text_file.h"
+#include "report/record.h"
+
+namespace {
+
+std::string with_crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string read_bytes(const char* name)
+{
+    std::ifstream f(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Every LF preceded by CR and every CR followed by LF.
+bool crlf_only(const std::string& bytes)
+{
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            return false;
+        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+            return false;
+    }
+    return true;
+}
+
+const point_table example_points = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
+
+const char* const example_record =
+    "\n====== [ Conica N. 1 ] ======\n"
+    "\nOs 5 pontos utilizados na sua construcao foram:\n"
+    "\n   P1 = (-2.00,  0.00)"
+    "\n   P2 = (-2.00,  1.00)"
+    "\n   P3 = ( 0.00, -2.00)"
+    "\n   P4 = ( 0.00,  1.00)"
+    "\n   P5 = ( 1.00, -2.00)\n"
+    "\nClassificacao: Elipse"
+    "\n\n            2     2"
+    "\nEquacao: A x + B y  + C xy + D x + E y + F = 0\n"
+    "\nonde  A =    -0.50000, B =    -0.50000, C =    -0.50000\n"
+    "      D =    -0.50000, E =    -0.50000, F =     1.00000\n\n";
+
+// Each test in a fresh temporary directory, with report_file opened there.
+class ReportRecord : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zantiro-record-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        reset_program_values();
+        report_file = platform::open_text_file(report_file_name);
+        ASSERT_NE(report_file, nullptr);
+    }
+    void TearDown() override
+    {
+        if (report_file != nullptr)
+            std::fclose(report_file);
+        reset_program_values();
+        EXPECT_EQ(chdir(old_cwd_), 0);
+        EXPECT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    }
+    // Closes report_file and returns the file's bytes.
+    std::string finish()
+    {
+        std::fclose(report_file);
+        report_file = nullptr;
+        return read_bytes(report_file_name);
+    }
+
+    std::string dir_;
+    char old_cwd_[4096] = {};
+};
+
+TEST_F(ReportRecord, WorkedExampleByteForByte)
+{
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    EXPECT_EQ(conic_counter, 2);
+    const std::string bytes = finish();
+    EXPECT_EQ(bytes.size(), 420u);
+    EXPECT_TRUE(crlf_only(bytes));
+    EXPECT_EQ(bytes, with_crlf(example_record));
+}
+
+TEST_F(ReportRecord, ClassificationLineOfEachKind)
+{
+    struct {
+        conic_kind kind;
+        const char* line;
+    } const cases[] = {
+        {0, "\r\nClassificacao: \r\n\r\n            2"},
+        {1, "\r\nClassificacao: Parabola\r\n\r\n"},
+        {2, "\r\nClassificacao: Elipse\r\n\r\n"},
+        {3, "\r\nClassificacao: Hiperbole\r\n\r\n"},
+        {4, "\r\nClassificacao: \r\n\r\n            2"},
+    };
+    for (const auto& c : cases)
+        write_record(example_points, 1, 0, 0, 0, 0, 0, c.kind);
+    const std::string bytes = finish();
+    size_t from = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const size_t at = bytes.find(c.line, from);
+        ASSERT_NE(at, std::string::npos);
+        from = at + 1;
+    }
+}
+
+TEST_F(ReportRecord, RecordsAreNumberedInOrder)
+{
+    for (int i = 0; i < 3; ++i)
+        write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    EXPECT_EQ(conic_counter, 4);
+    // Beyond 16 bits the number keeps growing.
+    conic_counter = 32767;
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    EXPECT_EQ(conic_counter, 32769);
+
+    const std::string bytes = finish();
+    std::string expected;
+    for (const char* n : {"1", "2", "3", "32767", "32768"}) {
+        std::string record = example_record;
+        record.replace(record.find("N. 1"), 4, std::string("N. ") + n);
+        expected += with_crlf(record);
+    }
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(ReportRecord, WideValuesWidenTheirFields)
+{
+    const point_table points = {{0, 0}, {123.456, -6.4}, {2.5, 0.126}, {-100, 0}, {0, 0}, {0.1, 99.999}};
+    write_record(points, -12345.6789, 1, 0, 0, 123456.5, -0.000004, 0);
+    const std::string bytes = finish();
+    const char* const lines[] = {
+        "\r\n   P1 = (123.46, -6.40)\r\n",
+        "\r\n   P2 = ( 2.50,  0.13)\r\n",
+        "\r\n   P3 = (-100.00,  0.00)\r\n",
+        "\r\n   P5 = ( 0.10, 100.00)\r\n",
+        "\r\nonde  A = -12345.67890, B =     1.00000, C =     0.00000\r\n",
+        "\r\n      D =     0.00000, E = 123456.50000, F =    -0.00000\r\n",
+    };
+    for (const char* line : lines)
+        EXPECT_NE(bytes.find(line), std::string::npos) << line;
+}
+
+// The CR LF stream on its own.
+TEST_F(ReportRecord, TextFileTranslatesOnlyLineFeeds)
+{
+    // Larger than any internal buffer, with line feeds at both ends and in runs.
+    std::string text = "\n";
+    for (int i = 0; i < 5000; ++i)
+        text += (i % 7 == 0) ? "\n\n" : "ab\rc\td\n";
+    text += std::string(1, '\0') + "\x7f\xff\n";
+    std::fwrite(text.data(), 1, text.size(), report_file);
+    EXPECT_EQ(std::fflush(report_file), 0);
+    EXPECT_EQ(std::ferror(report_file), 0);
+    std::string expected;
+    for (char c : text) {
+        if (c == '\n')
+            expected += '\r';
+        expected += c;
+    }
+    EXPECT_EQ(finish(), expected);
+}
+
+TEST_F(ReportRecord, TextFileEmptiesAnExistingFileAndFailsWithoutADirectory)
+{
+    std::fputs("old content\n", report_file);
+    std::fclose(report_file);
+    report_file = platform::open_text_file(report_file_name);
+    ASSERT_NE(report_file, nullptr);
+    EXPECT_EQ(finish(), "");
+
+    EXPECT_EQ(platform::open_text_file("no-such-dir/zantiro.txt"), nullptr);
+}
+
+TEST_F(ReportRecord, WriteErrorsAreSurvived)
+{
+    FILE* full = platform::open_text_file("/dev/full");
+    if (full == nullptr)
+        GTEST_SKIP() << "no /dev/full";
+    FILE* saved = report_file;
+    report_file = full;
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    EXPECT_NE(std::ferror(full), 0);
+    EXPECT_EQ(conic_counter, 2);
+    std::fclose(full);
+    report_file = saved;
+}
+
+}  // namespace
