@@ -80,7 +80,7 @@ public:
             // Ctrl+C keeps its usual effect on the process instead of
             // becoming a quit event that nobody may be reading.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            video_ = start_video();
         }
         return video_;
     }
@@ -202,6 +202,30 @@ public:
     }
 
 private:
+    // Starts SDL's video on a real desktop. Left to itself SDL would fall back
+    // to its offscreen driver and "open" an invisible window where there is
+    // no display, so only the X11 or Wayland display named by the environment
+    // is tried, unless SDL_VIDEODRIVER asks for a driver explicitly.
+    static bool start_video()
+    {
+        const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+        if (wanted && *wanted)
+            return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        const struct {
+            const char* driver;
+            const char* variable;
+        } desktops[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+        for (const auto& d : desktops) {
+            const char* value = SDL_getenv(d.variable);
+            if (!value || !*value)
+                continue;
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, d.driver);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+                return true;
+        }
+        return false;
+    }
+
     // The largest whole scale at which the frame fits the usable desktop.
     static int fitting_scale(int width, int height)
     {
