@@ -17,6 +17,8 @@ static int16_t polled_y = 0;
 // Position whose coordinates were last written; shared by all passes.
 static int16_t shown_x = 0;
 static int16_t shown_y = 0;
+// The pass being edited followed a point put down with a press.
+static bool after_move = false;
 
 void begin_editing(const pixel_table& pixels)
 {
@@ -24,6 +26,7 @@ void begin_editing(const pixel_table& pixels)
     polled_y = pixels[5].y;
     shown_x = 0;
     shown_y = 0;
+    after_move = false;
 }
 
 // Follows the pointer in the coordinate field until a key is pending or the
@@ -64,6 +67,11 @@ int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind)
 
     mouse_set_cursor(8, 8, &crosshair_cursor);
     mouse_show();
+    // The press that put the point down is usually still held now that the
+    // pass is drawn; as after every other press, a wait keeps one press to
+    // one action, so only a button held through it picks the point again.
+    if (after_move)
+        delay(500);
     track_pointer(pixels);
     mouse_hide();
 
@@ -80,5 +88,6 @@ int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind)
     pixels[k] = {polled_x, polled_y};
     points[k] = pixel_to_world(polled_x, polled_y);
     mouse_hide();
+    after_move = true;
     return editing_point_moved;
 }

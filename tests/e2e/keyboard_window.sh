@@ -18,7 +18,7 @@ xdotool key Print
 wait_file zantiro-001.png
 sleep 0.2
 xdotool key q
-status=$(wait_exit "$pid")
+wait_exit "$pid"
 [ "$status" = 0 ] || fail "exit status $status"
 
 ellipse_record 1 > expected.txt

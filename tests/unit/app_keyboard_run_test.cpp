@@ -50,16 +50,18 @@ TEST_F(KeyboardRun, TypedPointsGiveThePictureTheRecordAndTheSummary)
     for (const auto& c : centres)
         for (int dy = -3; dy <= 3; ++dy)
             for (int dx = -3; dx <= 3; ++dx)
-                if (ring[dy + 3][dx + 3] == '#')
+                if (ring[dy + 3][dx + 3] == '#') {
                     EXPECT_EQ(at(c[0] + dx, c[1] + dy), 14) << c[0] + dx << "," << c[1] + dy;
+                }
 
     int curve = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             const int colour = at(x, y);
             ASSERT_TRUE(colour == 0 || colour == 4 || colour == 14) << x << "," << y;
-            if (y > 455)
+            if (y > 455) {
                 ASSERT_EQ(colour, 0) << "status bar at " << x << "," << y;
+            }
             curve += colour == 4;
         }
     EXPECT_GT(curve, 500);

@@ -2,6 +2,7 @@
 
 #include "app/editing.h"
 #include "mouse/mouse_driver.h"
+#include "platform/graphics.h"
 #include "screen/layout.h"
 
 // Pixels of the worked example's points: (-2, 0), (-2, 1), (0, -2), (0, 1), (1, -2).
@@ -100,7 +101,7 @@ TEST_F(MouseSession, FivePressesDrawTheConicAndAMissEndsTheRun)
 TEST_F(MouseSession, PickAtTwentyFourPixelsButNotTwentyFive)
 {
     session s(display);
-    s.place_ellipse().click(370 + 24, 300).click(400, 320).click(370 + 25 + 30, 320);
+    s.place_ellipse().click(370 + 24, 300).click(400, 320).click(600, 50);
     run_result r = run({"zantiro"});
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(count(r.report, "Conica N."), 2);
@@ -277,4 +278,35 @@ TEST_F(EditingColours, KindsWithoutANameLeaveTheFieldBlank)
                 ASSERT_EQ(platform::pixel_at(x, y), 0) << kind;
     }
     closegraph();
+}
+
+// A click that puts a point down is over before the next pick phase polls,
+// however fast the pass; a button held through the wait picks it again.
+TEST_F(MouseSession, OnlyAHeldButtonPicksThePointJustPutDown)
+{
+    session s(display);
+    s.place_ellipse().click(370, 300);
+    display.move(7000, 400, 320);
+    display.press(7010, 400, 320);
+    display.release(7300, 400, 320);  // a slow click, still down after the pass
+    display.move(8000, 600, 50);
+    display.press(8010, 600, 50);
+    display.release(8060, 600, 50);
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(count(r.report, "Conica N."), 2);
+
+    platform::headless_display held(true);
+    platform::use_display(&held);
+    session h(held);
+    h.place_ellipse().click(370, 300);
+    held.move(7000, 400, 320);
+    held.press(7010, 400, 320);
+    held.release(7900, 400, 320);  // held through the wait: picked again
+    held.move(8500, 420, 330);
+    held.press(8510, 420, 330);
+    held.release(8560, 420, 330);
+    held.key(9500);
+    r = run({"zantiro"});
+    ASSERT_EQ(count(r.report, "Conica N."), 3);
+    EXPECT_TRUE(contains(r.report, crlf(point_line(5, " 2.00, -2.60"))));
 }

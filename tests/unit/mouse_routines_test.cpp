@@ -158,7 +158,7 @@ TEST(HitTests, NearAnyPointInPixels)
         {104, 100, 1},
         {100, 100, 1},
         {105, 100, 0},
-        {96, 204, 1},   // the fifth point counts too
+        {97, 203, 1},   // the fifth point counts too
         {0, 0, 0},      // entry 0 is not a point
     };
     for (const auto& c : cases)

@@ -112,6 +112,7 @@ TEST_F(GraphicsTest, InitWithoutDisplayFailsAndLeavesGraphicsOff)
 {
     platform::headless_display absent(false);
     platform::use_display(&absent);
+    const auto before = lit_pixels();  // whatever an earlier screen left
     int driver = DETECT;
     int mode = 0;
     initgraph(&driver, &mode, "");
@@ -122,7 +123,7 @@ TEST_F(GraphicsTest, InitWithoutDisplayFailsAndLeavesGraphicsOff)
     // Drawing without graphics mode changes nothing.
     putpixel(10, 10, 4);
     outtextxy(0, 0, "ABC");
-    EXPECT_TRUE(lit_pixels().empty());
+    EXPECT_EQ(lit_pixels(), before);
 }
 
 TEST_F(GraphicsTest, PixelsCountFromViewportAndClipAtAllEdges)

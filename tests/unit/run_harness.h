@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -76,6 +77,9 @@ protected:
 
     static std::string read_file(const char* name)
     {
+        struct stat st;
+        if (stat(name, &st) != 0 || !S_ISREG(st.st_mode))
+            return "";
         std::ifstream f(name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }

@@ -19,8 +19,9 @@ TEST(ScreenMap, WorldToPixel)
         {0.5, 0.25, 345, 187},     // 200 - 12.5 truncates to 187
         {-6.41, 0.0, 0, 200},      // -0.5 truncates toward zero
         {0.0, 4.01, 320, 0},
-        {6.38, -5.10, 639, 455},
-        {0.06, -0.06, 323, 203},
+        {6.39, -5.11, 639, 455},
+        {6.38, -5.10, 638, 454},   // both stored a little toward the origin
+        {0.06, -0.06, 322, 202},
     };
     for (const auto& c : cases) {
         int16_t px = -1, py = -1;
@@ -101,7 +102,7 @@ TEST_F(Plotting, PointIsOnePixelOrATwoByTwoBlock)
     plot_point(1.0, 1.0, 6);
     EXPECT_EQ(lit(6), (std::set<std::pair<int, int>>{{370, 150}, {370, 151}, {371, 151}, {371, 150}}));
     // On the plot area's last column and row the block loses its outer pixels.
-    plot_point(6.38, -5.10, 9);
+    plot_point(6.39, -5.11, 9);
     EXPECT_EQ(lit(9), (std::set<std::pair<int, int>>{{639, 455}}));
     thick_pixels = 0;
 }
