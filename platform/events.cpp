@@ -91,15 +91,10 @@ void handle(const display_event& e)
     }
 }
 
-// Whatever is pending on the display and the terminal, without waiting.
-bool take_pending()
+// Keys typed in the terminal, without waiting.
+bool take_terminal_keys()
 {
     bool got = false;
-    display_event e;
-    while (current_display().next_event(e, 0)) {
-        handle(e);
-        got = true;
-    }
     while (terminal_fd >= 0) {
         int key = read_terminal_key(terminal_fd, 0);
         if (key == -2) {
@@ -113,6 +108,18 @@ bool take_pending()
         got = true;
     }
     return got;
+}
+
+// Whatever is pending on the display and the terminal, without waiting.
+bool take_pending()
+{
+    bool got = false;
+    display_event e;
+    while (current_display().next_event(e, 0)) {
+        handle(e);
+        got = true;
+    }
+    return take_terminal_keys() || got;
 }
 
 bool same_cursor(const mouse_cursor& a, const mouse_cursor& b)
@@ -201,9 +208,11 @@ bool pump_events(int timeout_ms)
         display_event e;
         if (current_display().next_event(e, static_cast<int>(std::min<long long>(wait, 1 << 30)))) {
             handle(e);
+            take_pending();  // and what came with it
             got = true;
+        } else {
+            got = take_terminal_keys();  // the display had nothing: no need to ask again
         }
-        got = take_pending() || got;
         present_if_due();
         if (got)
             return true;

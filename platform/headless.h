@@ -40,7 +40,7 @@ public:
     void close() override;
     void present(const uint8_t* indices, int width, int height) override;
     // Once the script is used up, a wait that may block reports the window
-    // as closed, so no test can hang.
+    // as closed (after its timeout on the clock), so no test can hang.
     bool next_event(display_event& event, int timeout_ms) override;
     uint64_t now_ms() override { return clock_; }
     void warp_pointer(int x, int y) override;

@@ -38,6 +38,9 @@ struct driver_state {
 
 driver_state mouse;
 
+// Short enough for the cursor to follow within a frame.
+constexpr int idle_wait_ms = 5;
+
 int clamp_x(int x) { return std::clamp(x, mouse.min_x, mouse.max_x); }
 int clamp_y(int y) { return std::clamp(y, mouse.min_y, mouse.max_y); }
 
@@ -65,11 +68,9 @@ void reset_driver(mouse_registers& r)
 void report_state(mouse_registers& r)
 {
     // Take what the window has; when nothing came since the last call, wait a
-    // little for the next event, so that a polling loop does not spin.
-    unsigned long long seen = events_handled();
-    pump_events(0);
-    if (events_handled() == seen && seen == mouse.events_at_last_state)
-        pump_events(4);
+    // little for the next event (the wait ends at once when one is pending),
+    // so that a polling loop sleeps instead of spinning.
+    pump_events(events_handled() == mouse.events_at_last_state ? idle_wait_ms : 0);
     mouse.events_at_last_state = events_handled();
 
     int x = mouse.x, y = mouse.y;

@@ -158,14 +158,14 @@ TEST_F(InputSession, ShownFrameCarriesTheCursor)
     ASSERT_GE(screen.frames_presented(), 1);
     const std::vector<uint8_t>& frame = screen.last_frame();
     ASSERT_EQ(frame.size(), size_t(640) * size_t(platform::screen_height()));
-    EXPECT_EQ(frame[50 * 640 + 98], 15);   // outline left of the hotspot
-    EXPECT_EQ(frame[50 * 640 + 100], platform::framebuffer_pixels()[50 * 640 + 100]);
-    EXPECT_EQ(platform::framebuffer_pixels()[50 * 640 + 98], platform::pixel_at(98, 50));
-    EXPECT_NE(platform::pixel_at(98, 50), 15);
+    const uint8_t* pixels = platform::framebuffer_pixels();
+    EXPECT_EQ(frame[50 * 640 + 98], 15);  // outline left of the hotspot
+    EXPECT_EQ(frame[50 * 640 + 100], pixels[50 * 640 + 100]);  // the hotspot shows through
+    EXPECT_NE(pixels[50 * 640 + 98], 15);
 
     driver(2);
     platform::pump_events(20);  // hiding is a change too
-    EXPECT_EQ(screen.last_frame()[50 * 640 + 98], platform::pixel_at(98, 50));
+    EXPECT_EQ(screen.last_frame()[50 * 640 + 98], pixels[50 * 640 + 98]);
 }
 
 TEST_F(InputSession, PresentsAtMostOncePerRefreshAndShowsTheLastChange)
