@@ -5,7 +5,6 @@
 #include "mouse/mouse_driver.h"
 #include "mouse/placement.h"
 #include "platform/console.h"
-#include "platform/graphics.h"
 #include "platform/timer.h"
 #include "report/console_texts.h"
 #include "screen/layout.h"
@@ -33,7 +32,6 @@ void begin_editing(const pixel_table& pixels)
 // left button is down.
 static void track_pointer(const pixel_table& pixels)
 {
-    char text[100];
     for (;;) {
         if (kbhit())
             return;
@@ -43,10 +41,7 @@ static void track_pointer(const pixel_table& pixels)
             continue;
         shown_x = polled_x;
         shown_y = polled_y;
-        world_point w = pixel_to_world(polled_x, polled_y);
-        std::snprintf(text, sizeof text, "(%0.2f, %0.2f)", w.x, w.y);
-        int16_t colour = near_any_point(pixels, polled_x, polled_y) == 1 ? 15 : 8;
-        field_write(coordinate_field, colour, text);
+        show_coordinates(polled_x, polled_y, near_any_point(pixels, polled_x, polled_y) == 1 ? 15 : 8);
     }
 }
 

@@ -10,6 +10,14 @@
 #include "screen/layout.h"
 #include "screen/plotting.h"
 
+void show_coordinates(int16_t x, int16_t y, int16_t colour)
+{
+    char text[100];
+    world_point w = pixel_to_world(x, y);
+    std::snprintf(text, sizeof text, "(%0.2f, %0.2f)", w.x, w.y);
+    field_write(coordinate_field, colour, text);
+}
+
 // Five presses of the left button place P1 to P5; the coordinate field
 // follows the pointer meanwhile. 0 when the window is closed first.
 static int16_t read_points_mouse(point_table& points, pixel_table& pixels)
@@ -17,7 +25,6 @@ static int16_t read_points_mouse(point_table& points, pixel_table& pixels)
     int16_t previous_x = -1;
     int16_t previous_y = -1;
     int16_t count = 0;
-    char text[100];
 
     mouse_show();
     while (count < 5) {
@@ -33,9 +40,7 @@ static int16_t read_points_mouse(point_table& points, pixel_table& pixels)
                 continue;
             previous_x = x;
             previous_y = y;
-            world_point w = pixel_to_world(x, y);
-            std::snprintf(text, sizeof text, "(%0.2f, %0.2f)", w.x, w.y);
-            field_write(coordinate_field, 8, text);
+            show_coordinates(x, y, 8);
             continue;
         }
         select_plot_area();

@@ -8,6 +8,9 @@
 // closed (mouse) before all five points were given.
 int16_t read_points(point_table& points, pixel_table& pixels, int16_t mouse_mode);
 
+// Writes the world coordinates of pixel (x, y) into the coordinate field.
+void show_coordinates(int16_t x, int16_t y, int16_t colour);
+
 // index_out: the first point within 0.5 world units of pixel (x, y), or 0.
 void pick_point(world_point p1, world_point p2, world_point p3, world_point p4,
                 world_point p5, int16_t x, int16_t y, int16_t* index_out);

@@ -36,7 +36,7 @@ TEST_F(CommandLine, ArgumentsSetStepThicknessAndMode)
     for (const auto& c : cases) {
         driver_calls = 0;
         platform::set_mouse_handler(counting_driver);
-        run_result r = run(c.args, ellipse_input);
+        run_result r = run(c.args, example_input);
         platform::set_mouse_handler(nullptr);
         SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : "no arguments");
         EXPECT_EQ(r.status, 0);
@@ -44,7 +44,7 @@ TEST_F(CommandLine, ArgumentsSetStepThicknessAndMode)
         EXPECT_EQ(thick_pixels, c.thick);
         EXPECT_EQ(driver_calls, c.keyboard ? 0 : 1) << "the driver is reset only without three arguments";
         EXPECT_NE(r.out.find("Digite a abscissa"), std::string::npos);
-        EXPECT_EQ(r.report, crlf(ellipse_record(1)));
+        EXPECT_EQ(r.report, with_crlf(example_record(1)));
     }
 }
 
@@ -66,7 +66,7 @@ TEST_F(CommandLine, InvalidStepEndsBeforeTheReportIsTouched)
             std::ofstream old("zantiro.txt", std::ios::binary);
             old << "previous report";
         }
-        run_result r = run({"zantiro", step, "0", "k"}, ellipse_input);
+        run_result r = run({"zantiro", step, "0", "k"}, example_input);
         EXPECT_EQ(r.status, 2) << step;
         EXPECT_EQ(r.out, std::string("\nERRO: passo angular invalido: ") + step +
                              "\nUso: zantiro [passo_em_graus [espessura [teclado]]]\n");
@@ -88,7 +88,7 @@ TEST_F(CommandLine, ReportFileThatCannotBeCreated)
 {
     // A directory in the way fails even for root.
     ASSERT_EQ(mkdir("zantiro.txt", 0755), 0);
-    run_result r = run({"zantiro", "0.01", "0", "k"}, ellipse_input);
+    run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "\nERRO: arquivo nao pode ser aberto.\n");
     ASSERT_EQ(rmdir("zantiro.txt"), 0);
@@ -96,7 +96,7 @@ TEST_F(CommandLine, ReportFileThatCannotBeCreated)
     if (geteuid() != 0) {
         ASSERT_EQ(mkdir("readonly", 0555), 0);
         ASSERT_EQ(chdir("readonly"), 0);
-        r = run({"zantiro", "0.01", "0", "k"}, ellipse_input);
+        r = run({"zantiro", "0.01", "0", "k"}, example_input);
         EXPECT_EQ(chdir(".."), 0);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "\nERRO: arquivo nao pode ser aberto.\n");

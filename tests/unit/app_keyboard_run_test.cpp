@@ -8,27 +8,17 @@ static std::string prompts()
     return s;
 }
 
-static const char ellipse_summary[] =
-    "\n\nOs 5 pontos utilizados na contrucao da conica foram:\n"
-    "\n   P1 = (-2.00,  0.00)"
-    "\n   P2 = (-2.00,  1.00)"
-    "\n   P3 = ( 0.00, -2.00)"
-    "\n   P4 = ( 0.00,  1.00)"
-    "\n   P5 = ( 1.00, -2.00)\n"
-    "\nClassificacao: Elipse"
-    "\n\n            2     2"
-    "\nEquacao: A x + B y  + C xy + D x + E y + F = 0\n"
-    "\nonde  A =    -0.50000, B =    -0.50000, C =    -0.50000\n"
-    "      D =    -0.50000, E =    -0.50000, F =     1.00000\n";
+static const std::string ellipse_summary =
+    "\n\nOs 5 pontos utilizados na contrucao da conica foram:\n" + example_body;
 
 using KeyboardRun = WholeRun;
 
 TEST_F(KeyboardRun, TypedPointsGiveThePictureTheRecordAndTheSummary)
 {
     display.key(5000);
-    run_result r = run({"zantiro", "0.01", "0", "k"}, ellipse_input);
+    run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.report, crlf(ellipse_record(1)));
+    EXPECT_EQ(r.report, with_crlf(example_record(1)));
     EXPECT_EQ(r.report.size(), 420u);
 
     const std::string banner_start = "\n\n------------------- ZANTIRO.EXE -----------------------";
@@ -71,7 +61,7 @@ TEST_F(KeyboardRun, WithoutDisplayTheGraphicsErrorEndsTheRunAfterTheTyping)
 {
     platform::headless_display none(false);
     platform::use_display(&none);
-    run_result r = run({"zantiro", "0.01", "0", "k"}, ellipse_input);
+    run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
     EXPECT_EQ(r.status, 1);
     const std::string tail = prompts() + "\n\nERRO: Nao foi possivel mudar para o modo grafico\n";
     ASSERT_GE(r.out.size(), tail.size());

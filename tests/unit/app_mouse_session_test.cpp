@@ -81,7 +81,7 @@ TEST_F(MouseSession, FivePressesDrawTheConicAndAMissEndsTheRun)
     session(display).place_ellipse().click(600, 50);
     run_result r = run({"zantiro"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.report, crlf(ellipse_record(1)));
+    EXPECT_EQ(r.report, with_crlf(example_record(1)));
     EXPECT_TRUE(contains(r.out, single_heading));
     EXPECT_FALSE(contains(r.out, closing_line));
     EXPECT_TRUE(contains(r.out, "\nClassificacao: Elipse"));
@@ -105,7 +105,7 @@ TEST_F(MouseSession, PickAtTwentyFourPixelsButNotTwentyFive)
     run_result r = run({"zantiro"});
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(count(r.report, "Conica N."), 2);
-    EXPECT_TRUE(contains(r.report, crlf(point_line(5, " 1.60, -2.40"))));
+    EXPECT_TRUE(contains(r.report, with_crlf(point_line(5, " 1.60, -2.40"))));
     EXPECT_TRUE(contains(r.out, last_heading));
     EXPECT_TRUE(contains(r.out, closing_line));
     EXPECT_TRUE(contains(r.out, point_line(5, " 1.60, -2.40")));
@@ -127,8 +127,8 @@ TEST_F(MouseSession, TwoPointsInReachPickTheLowerNumber)
     run_result r = run({"zantiro"});
     ASSERT_EQ(count(r.report, "Conica N."), 2);
     const size_t second = r.report.find("Conica N. 2");
-    EXPECT_NE(r.report.find(crlf(point_line(1, "-4.00,  0.20")), second), std::string::npos);
-    EXPECT_NE(r.report.find(crlf(point_line(2, "-2.00,  0.40")), second), std::string::npos);
+    EXPECT_NE(r.report.find(with_crlf(point_line(1, "-4.00,  0.20")), second), std::string::npos);
+    EXPECT_NE(r.report.find(with_crlf(point_line(2, "-2.00,  0.40")), second), std::string::npos);
 }
 
 TEST_F(MouseSession, HeldButtonPlacesAPointEveryHalfSecond)
@@ -142,7 +142,7 @@ TEST_F(MouseSession, HeldButtonPlacesAPointEveryHalfSecond)
     display.key(5000);
     run_result r = run({"zantiro"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.report, crlf(ellipse_record(1)));
+    EXPECT_EQ(r.report, with_crlf(example_record(1)));
 }
 
 TEST_F(MouseSession, RightAndMiddleButtonsPlaceNothing)
@@ -151,7 +151,7 @@ TEST_F(MouseSession, RightAndMiddleButtonsPlaceNothing)
     s.click(100, 100, platform::right_button).click(500, 100, platform::middle_button);
     s.place_ellipse().click(600, 50);
     run_result r = run({"zantiro"});
-    EXPECT_EQ(r.report, crlf(ellipse_record(1)));
+    EXPECT_EQ(r.report, with_crlf(example_record(1)));
 }
 
 TEST_F(MouseSession, PressBelowThePlotAreaIsAcceptedAndItsMarkerClipped)
@@ -159,7 +159,7 @@ TEST_F(MouseSession, PressBelowThePlotAreaIsAcceptedAndItsMarkerClipped)
     session s(display);
     s.click(220, 200).click(220, 150).click(320, 300).click(320, 150).click(500, 470).click(600, 50);
     run_result r = run({"zantiro"});
-    EXPECT_TRUE(contains(r.report, crlf(point_line(5, " 3.60, -5.40"))));
+    EXPECT_TRUE(contains(r.report, with_crlf(point_line(5, " 3.60, -5.40"))));
     for (int y = 456; y < 480; ++y)
         for (int x = 490; x < 510; ++x)
             EXPECT_EQ(platform::pixel_at(x, y), 0) << x << "," << y;
@@ -201,7 +201,7 @@ TEST_F(MouseSession, ClosingTheWindowWhileEditingCountsAsAKey)
     s.place_ellipse().move(600, 50).close();
     run_result r = run({"zantiro"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.report, crlf(ellipse_record(1)));
+    EXPECT_EQ(r.report, with_crlf(example_record(1)));
     EXPECT_TRUE(contains(r.out, single_heading));
 }
 
@@ -308,5 +308,5 @@ TEST_F(MouseSession, OnlyAHeldButtonPicksThePointJustPutDown)
     held.key(9500);
     r = run({"zantiro"});
     ASSERT_EQ(count(r.report, "Conica N."), 3);
-    EXPECT_TRUE(contains(r.report, crlf(point_line(5, " 2.00, -2.60"))));
+    EXPECT_TRUE(contains(r.report, with_crlf(point_line(5, " 2.00, -2.60"))));
 }

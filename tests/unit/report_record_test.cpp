@@ -11,25 +11,9 @@
 #include "app/program_values.h"
 #include "platform/text_file.h"
 #include "report/record.h"
+#include "worked_example.h"
 
 namespace {
-
-std::string with_crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-std::string read_bytes(const char* name)
-{
-    std::ifstream f(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 // Every LF preceded by CR and every CR followed by LF.
 bool crlf_only(const std::string& bytes)
@@ -42,22 +26,6 @@ bool crlf_only(const std::string& bytes)
     }
     return true;
 }
-
-const point_table example_points = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
-
-const char* const example_record =
-    "\n====== [ Conica N. 1 ] ======\n"
-    "\nOs 5 pontos utilizados na sua construcao foram:\n"
-    "\n   P1 = (-2.00,  0.00)"
-    "\n   P2 = (-2.00,  1.00)"
-    "\n   P3 = ( 0.00, -2.00)"
-    "\n   P4 = ( 0.00,  1.00)"
-    "\n   P5 = ( 1.00, -2.00)\n"
-    "\nClassificacao: Elipse"
-    "\n\n            2     2"
-    "\nEquacao: A x + B y  + C xy + D x + E y + F = 0\n"
-    "\nonde  A =    -0.50000, B =    -0.50000, C =    -0.50000\n"
-    "      D =    -0.50000, E =    -0.50000, F =     1.00000\n\n";
 
 // Each test in a fresh temporary directory, with report_file opened there.
 class ReportRecord : public ::testing::Test {
@@ -100,7 +68,7 @@ TEST_F(ReportRecord, WorkedExampleByteForByte)
     const std::string bytes = finish();
     EXPECT_EQ(bytes.size(), 420u);
     EXPECT_TRUE(crlf_only(bytes));
-    EXPECT_EQ(bytes, with_crlf(example_record));
+    EXPECT_EQ(bytes, with_crlf(example_record(1)));
 }
 
 TEST_F(ReportRecord, ClassificationLineOfEachKind)
@@ -140,11 +108,8 @@ TEST_F(ReportRecord, RecordsAreNumberedInOrder)
 
     const std::string bytes = finish();
     std::string expected;
-    for (const char* n : {"1", "2", "3", "32767", "32768"}) {
-        std::string record = example_record;
-        record.replace(record.find("N. 1"), 4, std::string("N. ") + n);
-        expected += with_crlf(record);
-    }
+    for (int n : {1, 2, 3, 32767, 32768})
+        expected += with_crlf(example_record(n));
     EXPECT_EQ(bytes, expected);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/terminal.h"
 #include "report/console_texts.h"
+#include "worked_example.h"
 
 namespace {
 
@@ -84,20 +85,6 @@ TEST_F(ReportTexts, ConicNames)
     for (const auto& c : cases)
         EXPECT_STREQ(conic_name(c.kind), c.name) << c.kind;
 }
-
-const point_table example_points = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
-
-const char* const example_body =
-    "\n   P1 = (-2.00,  0.00)"
-    "\n   P2 = (-2.00,  1.00)"
-    "\n   P3 = ( 0.00, -2.00)"
-    "\n   P4 = ( 0.00,  1.00)"
-    "\n   P5 = ( 1.00, -2.00)\n"
-    "\nClassificacao: Elipse"
-    "\n\n            2     2"
-    "\nEquacao: A x + B y  + C xy + D x + E y + F = 0\n"
-    "\nonde  A =    -0.50000, B =    -0.50000, C =    -0.50000\n"
-    "      D =    -0.50000, E =    -0.50000, F =     1.00000\n";
 
 TEST_F(ReportTexts, SummaryHeadingDependsOnTheRecordsWritten)
 {

@@ -5,13 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +18,7 @@
 #include "platform/framebuffer.h"
 #include "platform/headless.h"
 #include "report/keyboard_entry.h"
+#include "worked_example.h"
 
 struct run_result {
     int status = -1;
@@ -71,17 +69,8 @@ protected:
         r.out = testing::internal::GetCapturedStdout();
         entry_input = stdin;
         std::fclose(in);
-        r.report = read_file("zantiro.txt");
+        r.report = read_bytes("zantiro.txt");
         return r;
-    }
-
-    static std::string read_file(const char* name)
-    {
-        struct stat st;
-        if (stat(name, &st) != 0 || !S_ISREG(st.st_mode))
-            return "";
-        std::ifstream f(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
 
     platform::headless_display display{true};
@@ -90,33 +79,3 @@ private:
     std::string dir_;
     char old_cwd_[4096] = {};
 };
-
-// The worked example's five points, and their record as the first of a run.
-constexpr const char* ellipse_input = "-2 0\n-2 1\n0 -2\n0 1\n1 -2\n";
-
-inline std::string crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-inline std::string ellipse_record(int number)
-{
-    return "\n====== [ Conica N. " + std::to_string(number) + " ] ======\n"
-           "\nOs 5 pontos utilizados na sua construcao foram:\n"
-           "\n   P1 = (-2.00,  0.00)"
-           "\n   P2 = (-2.00,  1.00)"
-           "\n   P3 = ( 0.00, -2.00)"
-           "\n   P4 = ( 0.00,  1.00)"
-           "\n   P5 = ( 1.00, -2.00)\n"
-           "\nClassificacao: Elipse"
-           "\n\n            2     2"
-           "\nEquacao: A x + B y  + C xy + D x + E y + F = 0\n"
-           "\nonde  A =    -0.50000, B =    -0.50000, C =    -0.50000\n"
-           "      D =    -0.50000, E =    -0.50000, F =     1.00000\n\n";
-}
