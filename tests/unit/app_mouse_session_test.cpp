@@ -310,3 +310,16 @@ TEST_F(MouseSession, OnlyAHeldButtonPicksThePointJustPutDown)
     ASSERT_EQ(count(r.report, "Conica N."), 3);
     EXPECT_TRUE(contains(r.report, with_crlf(point_line(5, " 2.00, -2.60"))));
 }
+
+// A key typed before the editing steps ever polled: the pick is made at the
+// fifth press, which finds P5, and the run ends with the points as they were.
+TEST_F(MouseSession, KeyPendingAtTheFirstPickLeavesThePoints)
+{
+    session(display).place_ellipse();
+    display.key(5100);           // during the wait after the fifth press
+    display.move(5200, 330, 150);  // near P4: not where the pick is made
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, with_crlf(example_record(1)));
+    EXPECT_TRUE(contains(r.out, std::string(single_heading) + example_body));
+}
