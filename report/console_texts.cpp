@@ -4,6 +4,7 @@
 
 #include "geometry/conic_fit.h"
 #include "platform/console.h"
+#include "report/record.h"
 
 void show_banner(int16_t mode)
 {
@@ -46,22 +47,10 @@ void show_summary(const point_table& points)
         std::printf("\n\nOs 5 pontos utilizados na construcao da ultima conica foram:\n");
     else
         std::printf("\n\nOs 5 pontos utilizados na contrucao da conica foram:\n");
-    std::printf("\n   P1 = (%5.2f, %5.2f)", points[1].x, points[1].y);
-    std::printf("\n   P2 = (%5.2f, %5.2f)", points[2].x, points[2].y);
-    std::printf("\n   P3 = (%5.2f, %5.2f)", points[3].x, points[3].y);
-    std::printf("\n   P4 = (%5.2f, %5.2f)", points[4].x, points[4].y);
-    std::printf("\n   P5 = (%5.2f, %5.2f)\n", points[5].x, points[5].y);
-    std::printf("\nClassificacao: ");
-
+    // The conic of the points as they stand now, computed anew.
     double A = 0, B = 0, C = 0, D = 0, E = 0, F = 0;
     const conic_kind kind = fit_conic(points, A, B, C, D, E, F, 0);
-    if (kind >= 1 && kind <= 3)
-        std::printf("%s", conic_name(kind));
-
-    std::printf("\n\n            2     2");
-    std::printf("\nEquacao: A x + B y  + C xy + D x + E y + F = 0\n");
-    std::printf("\nonde  A = %11.5f, B = %11.5f, C = %11.5f\n", A, B, C);
-    std::printf("      D = %11.5f, E = %11.5f, F = %11.5f\n", D, E, F);
+    write_conic(stdout, points, A, B, C, D, E, F, kind);
     if (several)
         std::printf("\nAs zantiro anteriores estao no arquivo %s\n", report_file_name);
     std::fflush(stdout);
