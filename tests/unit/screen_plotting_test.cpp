@@ -5,6 +5,7 @@
 
 #include "screen_test_support.h"
 
+#include "geometry/tracing.h"
 #include "screen/plotting.h"
 
 using platform::pixel_at;
@@ -151,4 +152,24 @@ TEST_F(Plotting, MarkersOfAllFivePointsInMarkerColour)
     draw_markers(points);
     marker_colour = 14;
     EXPECT_EQ(lit(11).size(), 5u * 28u);
+}
+
+// A hyperbola's points run off to many thousands of units near its
+// asymptotes: they are dropped or clipped, never wrapped onto the screen.
+TEST_F(Plotting, FarPointsOfAHyperbolaStayOffTheScreen)
+{
+    const point_table points = {{0, 0}, {0.5, 2}, {1, 1}, {2, 0.5}, {-0.25, -4}, {-4, -0.25}};
+    trace_conic(points);
+    int curve = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (pixel_at(x, y) == curve_colour) {
+                ++curve;
+                ASSERT_LE(y, 455);
+                const world_point w = pixel_to_world(static_cast<int16_t>(x), static_cast<int16_t>(y));
+                // Within a pixel or two of xy = 1.
+                ASSERT_LT(std::fabs(w.x * w.y - 1.0), 0.05 * (std::fabs(w.x) + std::fabs(w.y)) + 0.05)
+                    << x << "," << y;
+            }
+    EXPECT_GT(curve, 300);
 }
