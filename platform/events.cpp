@@ -189,10 +189,17 @@ long long shorter(long long a, long long b)
 
 bool pump_events(int timeout_ms)
 {
-    bool got = take_pending();
-    present_if_due();
-    if (got || timeout_ms == 0)
+    if (timeout_ms == 0) {
+        bool got = take_pending();
+        present_if_due();
         return got;
+    }
+    // A wait returns at once for what is pending already, so the display is
+    // asked only once per call; this is what keeps polling loops cheap.
+    bool got = take_terminal_keys();
+    present_if_due();
+    if (got)
+        return true;
 
     unsigned long long deadline = now_ms() + static_cast<unsigned long long>(std::max(timeout_ms, 0));
     for (;;) {
