@@ -15,25 +15,12 @@
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
 #include "platform/screenshot.h"
+#include "temp_dir.h"
 
 namespace {
 
 class ScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zantiro-png-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(chdir(old_cwd_), 0);
-        std::filesystem::remove_all(dir_);
-    }
-
     static std::string read_file(const std::string& name)
     {
         std::ifstream f(name, std::ios::binary);
@@ -44,8 +31,7 @@ protected:
         std::ofstream(name, std::ios::binary) << bytes;
     }
 
-    std::string dir_;
-    char old_cwd_[4096] = {};
+    temp_dir dir_;
 };
 
 struct decoded {

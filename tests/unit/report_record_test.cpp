@@ -11,6 +11,7 @@
 #include "app/program_values.h"
 #include "platform/text_file.h"
 #include "report/record.h"
+#include "temp_dir.h"
 #include "worked_example.h"
 
 namespace {
@@ -32,11 +33,6 @@ class ReportRecord : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zantiro-record-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
         reset_program_values();
         report_file = platform::open_text_file(report_file_name);
         ASSERT_NE(report_file, nullptr);
@@ -46,8 +42,6 @@ protected:
         if (report_file != nullptr)
             std::fclose(report_file);
         reset_program_values();
-        EXPECT_EQ(chdir(old_cwd_), 0);
-        EXPECT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
     }
     // Closes report_file and returns the file's bytes.
     std::string finish()
@@ -57,8 +51,7 @@ protected:
         return read_bytes(report_file_name);
     }
 
-    std::string dir_;
-    char old_cwd_[4096] = {};
+    temp_dir dir_;
 };
 
 TEST_F(ReportRecord, WorkedExampleByteForByte)

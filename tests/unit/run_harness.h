@@ -18,6 +18,7 @@
 #include "platform/framebuffer.h"
 #include "platform/headless.h"
 #include "report/keyboard_entry.h"
+#include "temp_dir.h"
 #include "worked_example.h"
 
 struct run_result {
@@ -30,11 +31,6 @@ class WholeRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zantiro-run-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
         platform::use_terminal(false);
         platform::use_display(&display);
     }
@@ -42,9 +38,6 @@ protected:
     {
         platform::use_display(nullptr);
         entry_input = stdin;
-        EXPECT_EQ(chdir(old_cwd_), 0);
-        std::string rm = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(std::system(rm.c_str()), 0);
     }
 
     // Runs the program with these arguments (the program's name first) and
@@ -76,6 +69,5 @@ protected:
     platform::headless_display display{true};
 
 private:
-    std::string dir_;
-    char old_cwd_[4096] = {};
+    temp_dir dir_;
 };
