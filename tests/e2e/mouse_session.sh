@@ -8,7 +8,7 @@ start_xvfb 800x600x24
 cd "$work"
 session="zantiro-e2e-$$"
 tmux -L "$session" new-session -d -s main -x 100 -y 60 \
-    "env DISPLAY=$DISPLAY ASAN_OPTIONS=$ASAN_OPTIONS '$ZANTIRO'; echo \$? > status.txt; sleep 60"
+    "env DISPLAY=$DISPLAY ASAN_OPTIONS=$ASAN_OPTIONS sh -c 'echo \$\$ > pid.txt; exec \"$ZANTIRO\"'; echo \$? > status.txt; sleep 60"
 stop_tmux() { tmux -L "$session" kill-server 2>/dev/null || true; cleanup; }
 trap stop_tmux EXIT
 pane() { tmux -L "$session" capture-pane -p -t main -S -200; }
@@ -22,7 +22,7 @@ tmux -L "$session" send-keys -t main x
 
 wid=$(wait_window)
 [ -n "$wid" ] || fail "no window"
-pid=$(pgrep -n -f "^$ZANTIRO\$") || fail "no process"
+pid=$(cat pid.txt)
 sleep 0.5
 
 click() {
