@@ -101,7 +101,8 @@ TEST_F(MouseSession, FivePressesDrawTheConicAndAMissEndsTheRun)
 TEST_F(MouseSession, PickAtTwentyFourPixelsButNotTwentyFive)
 {
     session s(display);
-    s.place_ellipse().click(370 + 24, 300).click(400, 320).click(600, 50);
+    // The last press lies 25 pixels from the point just put down: it misses.
+    s.place_ellipse().click(370 + 24, 300).click(400, 320).click(400 + 25, 320);
     run_result r = run({"zantiro"});
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(count(r.report, "Conica N."), 2);
