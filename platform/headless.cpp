@@ -17,53 +17,32 @@ void headless_display::add(uint64_t at_ms, const display_event& event)
 
 void headless_display::key(uint64_t at_ms, int code)
 {
-    display_event e;
-    e.type = event_type::key;
-    e.key = code;
-    add(at_ms, e);
+    add(at_ms, {event_type::key, 0, 0, 0, code});
 }
 
 void headless_display::close_window(uint64_t at_ms)
 {
-    display_event e;
-    e.type = event_type::close;
-    add(at_ms, e);
+    add(at_ms, {event_type::close});
 }
 
 void headless_display::move(uint64_t at_ms, int x, int y)
 {
-    display_event e;
-    e.type = event_type::motion;
-    e.x = x;
-    e.y = y;
-    add(at_ms, e);
+    add(at_ms, {event_type::motion, x, y});
 }
 
 void headless_display::press(uint64_t at_ms, int x, int y, unsigned button)
 {
-    display_event e;
-    e.type = event_type::button_down;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    add(at_ms, e);
+    add(at_ms, {event_type::button_down, x, y, button});
 }
 
 void headless_display::release(uint64_t at_ms, int x, int y, unsigned button)
 {
-    display_event e;
-    e.type = event_type::button_up;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    add(at_ms, e);
+    add(at_ms, {event_type::button_up, x, y, button});
 }
 
 void headless_display::screenshot(uint64_t at_ms)
 {
-    display_event e;
-    e.type = event_type::screenshot;
-    add(at_ms, e);
+    add(at_ms, {event_type::screenshot});
 }
 
 bool headless_display::available()

@@ -230,17 +230,27 @@ TEST_F(MouseSession, CoordinateTextHighlightedNearAPoint)
 
 // Each pass draws in the next colour; 0 and 15 are skipped, so the twelfth
 // pass draws in 1 again. The name is written in the colour of its conic.
-class EditingColours : public WholeRun {};
+class EditingColours : public WholeRun {
+protected:
+    void SetUp() override
+    {
+        WholeRun::SetUp();
+        reset_program_values();
+        ASSERT_EQ(mouse_reset(), 3);
+        ASSERT_EQ(start_graphics(), 1);
+        begin_editing(pixels);
+    }
+    void TearDown() override
+    {
+        closegraph();
+        WholeRun::TearDown();
+    }
+    point_table points = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
+    pixel_table pixels = {{0, 0}, {220, 200}, {220, 150}, {320, 300}, {320, 150}, {370, 300}};
+};
 
 TEST_F(EditingColours, CycleOverFourteenPasses)
 {
-    reset_program_values();
-    ASSERT_EQ(mouse_reset(), 3);
-    ASSERT_EQ(start_graphics(), 1);
-    point_table points = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
-    pixel_table pixels = {{0, 0}, {220, 200}, {220, 150}, {320, 300}, {320, 150}, {370, 300}};
-    begin_editing(pixels);
-
     const int drawn[14] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 1, 2, 3};
     uint64_t t = 1000;
     for (int pass = 0; pass < 14; ++pass) {
@@ -258,17 +268,10 @@ TEST_F(EditingColours, CycleOverFourteenPasses)
         EXPECT_GT(name_pixels, 0) << "pass " << pass + 1;
     }
     EXPECT_EQ(curve_colour, 4);
-    closegraph();
 }
 
 TEST_F(EditingColours, KindsWithoutANameLeaveTheFieldBlank)
 {
-    reset_program_values();
-    ASSERT_EQ(mouse_reset(), 3);
-    ASSERT_EQ(start_graphics(), 1);
-    point_table points = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
-    pixel_table pixels = {{0, 0}, {220, 200}, {220, 150}, {320, 300}, {320, 150}, {370, 300}};
-    begin_editing(pixels);
     for (conic_kind kind : {0, 4}) {
         field_write(name_field, 7, "XXXXXXXXXXXX");
         display.press(display.clock() + 100, 600, 50);
@@ -278,7 +281,6 @@ TEST_F(EditingColours, KindsWithoutANameLeaveTheFieldBlank)
             for (int x = 151; x < 300; ++x)
                 ASSERT_EQ(platform::pixel_at(x, y), 0) << kind;
     }
-    closegraph();
 }
 
 // A click that puts a point down is over before the next pick phase polls,
