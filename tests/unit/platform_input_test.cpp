@@ -10,19 +10,12 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/mouse_interrupt.h"
+#include "headless_input.h"
 
 using platform::event_type;
 using platform::headless_display;
 
 namespace {
-
-mouse_registers driver(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0,
-                       const void* es_dx = nullptr)
-{
-    mouse_registers r = {ax, bx, cx, dx, es_dx};
-    int33(r);
-    return r;
-}
 
 // The hand cursor: screen mask rows, then cursor mask rows; and its picture.
 const uint16_t hand[32] = {
@@ -36,24 +29,6 @@ const char* const hand_picture[16] = {
     "...#..#.........", "...#..###.##.##.", "...#..#..#..#..#", ".###..#..#..#..#",
     "#..#..#..#..#..#", "#..#...........#", "#..#...........#", "#..............#",
     "#..............#", ".#............#.", ".#............#.", "..############..",
-};
-
-// A headless window in graphics input mode, the terminal left alone.
-class InputSession : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        platform::use_terminal(false);
-        platform::set_mouse_handler(nullptr);
-        platform::use_display(&screen);
-        platform::begin_graphics_input();
-    }
-    void TearDown() override
-    {
-        platform::end_graphics_input();
-        platform::use_display(nullptr);
-    }
-    headless_display screen;
 };
 
 }  // namespace

@@ -6,19 +6,12 @@
 #include "platform/events.h"
 #include "platform/headless.h"
 #include "platform/mouse_interrupt.h"
+#include "headless_input.h"
 #include "platform/timer.h"
 
 using platform::headless_display;
 
 namespace {
-
-mouse_registers driver(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0,
-                       const void* es_dx = nullptr)
-{
-    mouse_registers r = {ax, bx, cx, dx, es_dx};
-    int33(r);
-    return r;
-}
 
 struct state {
     unsigned buttons;
@@ -44,24 +37,15 @@ bool cursor_visible()
 }
 
 // A reset driver over a headless window in graphics mode.
-class MouseDriver : public ::testing::Test {
+class MouseDriver : public InputSession {
 protected:
     void SetUp() override
     {
-        platform::use_terminal(false);
-        platform::set_mouse_handler(nullptr);
-        platform::use_display(&screen);
-        platform::begin_graphics_input();
+        InputSession::SetUp();
         driver(0);
         driver(8, 0, 0, 479);
         driver(7, 0, 0, 639);
     }
-    void TearDown() override
-    {
-        platform::end_graphics_input();
-        platform::use_display(nullptr);
-    }
-    headless_display screen;
 };
 
 }  // namespace

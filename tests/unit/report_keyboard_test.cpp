@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/keyboard_entry.h"
+#include "worked_example.h"
 
 namespace {
 
@@ -19,11 +20,8 @@ struct entry_result {
 // Feeds the input through a real pipe, closed after it so the input ends.
 entry_result type_in(const std::string& input)
 {
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    close(fds[1]);
-    FILE* in = fdopen(fds[0], "r");
+    FILE* in = input_pipe(input);
+    EXPECT_NE(in, nullptr);
     entry_input = in;
 
     entry_result r{};

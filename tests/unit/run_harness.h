@@ -44,11 +44,8 @@ protected:
     // this text on its standard input.
     run_result run(std::vector<std::string> args, const std::string& input = "")
     {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-        close(fds[1]);
-        FILE* in = fdopen(fds[0], "r");
+        FILE* in = input_pipe(input);
+        EXPECT_NE(in, nullptr);
         entry_input = in;
 
         std::vector<char*> argv;

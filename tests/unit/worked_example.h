@@ -3,6 +3,9 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <fstream>
 #include <iterator>
@@ -55,4 +58,19 @@ inline std::string read_bytes(const char* name)
         return "";
     std::ifstream f(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A stream that yields this text and then ends, through a real pipe.
+inline FILE* input_pipe(const std::string& input)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return nullptr;
+    ssize_t written = write(fds[1], input.data(), input.size());
+    close(fds[1]);
+    if (written != static_cast<ssize_t>(input.size())) {
+        close(fds[0]);
+        return nullptr;
+    }
+    return fdopen(fds[0], "r");
 }
