@@ -57,10 +57,12 @@ void drop_terminal()
 void take_screenshot()
 {
     char name[64];
-    if (!save_screenshot(name, sizeof name))
-        return;
-    char title[96];
-    std::snprintf(title, sizeof title, "ZANTIRO - %s", name);
+    char title[160];
+    int err = save_screenshot(name, sizeof name);
+    if (err != 0)
+        std::snprintf(title, sizeof title, "ZANTIRO - figura nao gravada: %s", std::strerror(err));
+    else
+        std::snprintf(title, sizeof title, "ZANTIRO - %s", name);
     current_display().set_title(title);
 }
 
@@ -226,6 +228,19 @@ bool pump_events(int timeout_ms)
         if (timeout_ms > 0 && now_ms() >= deadline)
             return false;
     }
+}
+
+bool keep_responsive()
+{
+    if (!graphics_input())
+        return false;
+    static unsigned long long last_look = 0;
+    unsigned long long now = now_ms();
+    if (now - last_look >= static_cast<unsigned long long>(refresh_interval())) {
+        last_look = now;
+        pump_events(0);
+    }
+    return closed;
 }
 
 void begin_graphics_input()

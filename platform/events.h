@@ -11,6 +11,12 @@ namespace platform {
 // or a terminal key came.
 bool pump_events(int timeout_ms);
 
+// For long computations that draw (a sweep with a tiny step): when a refresh
+// interval has passed since the last call that looked, shows the framebuffer
+// and takes the pending events without waiting. True once the window was
+// closed, so the computation can stop where it is. Cheap when nothing is due.
+bool keep_responsive();
+
 // Called by initgraph after the window opened and by closegraph before it
 // closes: resets the input state, and keeps the terminal (if any) in
 // non-canonical mode without echo while graphics mode is on.

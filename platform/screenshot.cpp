@@ -74,7 +74,7 @@ bool write_png(const char* path, const uint8_t* indices, int width, int height)
     return write_png_file(path, indices, width, height) == 0;
 }
 
-bool save_screenshot(char* name_out, size_t name_size)
+int save_screenshot(char* name_out, size_t name_size)
 {
     char name[32];
     for (int n = 1; n <= max_screenshots; ++n) {
@@ -83,12 +83,12 @@ bool save_screenshot(char* name_out, size_t name_size)
         if (err == EEXIST)
             continue;
         if (err != 0)
-            return false;
+            return err;
         if (name_out && name_size > 0)
             std::snprintf(name_out, name_size, "%s", name);
-        return true;
+        return 0;
     }
-    return false;
+    return EEXIST;
 }
 
 }  // namespace platform

@@ -11,8 +11,8 @@ namespace platform {
 bool write_png(const char* path, const uint8_t* indices, int width, int height);
 
 // Saves the framebuffer (never the mouse cursor) as zantiro-NNN.png in the
-// current directory, the first free number, created exclusively. Returns
-// true and the name in name_out.
-bool save_screenshot(char* name_out, size_t name_size);
+// current directory, the first free number, created exclusively. Returns 0
+// and the name in name_out, or the errno value of the failure.
+int save_screenshot(char* name_out, size_t name_size);
 
 }  // namespace platform

@@ -86,7 +86,7 @@ TEST_F(ScreenshotTest, WrittenPngReadsBackInPaletteColours)
 TEST_F(ScreenshotTest, FramebufferShotHasTheScreenSize)
 {
     char name[64] = {};
-    ASSERT_TRUE(platform::save_screenshot(name, sizeof name));
+    ASSERT_EQ(platform::save_screenshot(name, sizeof name), 0);
     const decoded d = read_png(name);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, platform::screen_width);
@@ -109,7 +109,7 @@ TEST_P(ScreenshotNumbering, TakesTheFirstFreeNumber)
         write_file(f, "keep " + f);
     for (const std::string& want : nc.saved) {
         char name[64] = {};
-        ASSERT_TRUE(platform::save_screenshot(name, sizeof name));
+        ASSERT_EQ(platform::save_screenshot(name, sizeof name), 0);
         EXPECT_EQ(std::string(name), want);
         EXPECT_TRUE(read_png(name).ok);
     }
