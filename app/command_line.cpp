@@ -15,6 +15,10 @@ int read_command_line(int argc, char** argv)
             std::printf("%s", usage);
             return 0;
         }
+        if (std::strcmp(argv[1], "--version") == 0) {
+            std::printf("zantiro %s\n", ZANTIRO_VERSION);
+            return 0;
+        }
         angle_step = std::atof(argv[1]);
         // The sweep only ends for a step that makes the angle grow.
         if (!(angle_step > 0.0) || 360.0 + angle_step == 360.0) {

@@ -84,6 +84,14 @@ TEST_F(CommandLine, HelpPrintsTheUsage)
     }
 }
 
+TEST_F(CommandLine, VersionPrintsNameAndVersion)
+{
+    run_result r = run({"zantiro", "--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "zantiro " ZANTIRO_VERSION "\n");
+    EXPECT_EQ(r.report, "");
+}
+
 TEST_F(CommandLine, ReportFileThatCannotBeCreated)
 {
     // A directory in the way fails even for root.

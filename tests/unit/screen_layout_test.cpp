@@ -73,7 +73,8 @@ TEST_P(ScreenLayout, FieldTextStartsAtItsOffset)
     EXPECT_LE(found[1].right, 181 + 6 * 8 - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothHeights, ScreenLayout, ::testing::Values(480, 350));
+INSTANTIATE_TEST_SUITE_P(BothHeights, ScreenLayout, ::testing::Values(480, 350),
+                         [](const auto& info) { return "Rows" + std::to_string(info.param); });
 
 TEST(ScreenStart, FailsWithMessageWithoutDisplay)
 {
