@@ -37,13 +37,22 @@ void link_to_dev_full()
         _exit(91);
 }
 
-void limit_file_size()
+void limit_file_size(rlim_t bytes)
 {
-    // Room for the first record and part of the second.
     signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {600, 600};
+    struct rlimit limit = {bytes, bytes};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         _exit(92);
+}
+
+void limit_below_one_record()
+{
+    limit_file_size(300);
+}
+
+void limit_below_two_records()
+{
+    limit_file_size(600);
 }
 
 void delete_the_folder()
@@ -78,7 +87,8 @@ struct report_fault {
 
 const report_fault faults[] = {
     {"DevFull", link_to_dev_full, nullptr, false, ENOSPC, -1},
-    {"FileSizeLimit", limit_file_size, nullptr, true, EFBIG, 1},
+    {"FileSizeBelowOneRecord", limit_below_one_record, nullptr, false, EFBIG, 0},
+    {"FileSizeBelowTwoRecords", limit_below_two_records, nullptr, true, EFBIG, 1},
     {"FolderDeleted", nullptr, delete_the_folder, false, ENOENT, -1},
     {"PipeReaderGone", make_fifo_with_reader, reader_goes_away, false, EPIPE, -1},
 };
