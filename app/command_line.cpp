@@ -8,6 +8,19 @@
 
 static const char usage[] = "Uso: zantiro [passo_em_graus [espessura [teclado]]]\n";
 
+// The step as atof reads it, a decimal comma standing for the point as in
+// the typed coordinates ("0,5" is 0.5) when the text has no point.
+static double step_value(char* text)
+{
+    char* comma = std::strchr(text, ',');
+    if (comma == nullptr || std::strchr(text, '.') != nullptr)
+        return std::atof(text);
+    *comma = '.';
+    const double value = std::atof(text);
+    *comma = ',';
+    return value;
+}
+
 int read_command_line(int argc, char** argv)
 {
     if (argc >= 2) {
@@ -19,7 +32,7 @@ int read_command_line(int argc, char** argv)
             std::printf("zantiro %s\n", ZANTIRO_VERSION);
             return 0;
         }
-        angle_step = std::atof(argv[1]);
+        angle_step = step_value(argv[1]);
         // The sweep only ends for a step that makes the angle grow.
         if (!(angle_step > 0.0) || 360.0 + angle_step == 360.0) {
             std::printf("\nERRO: passo angular invalido: %s\n", argv[1]);

@@ -5,6 +5,7 @@
 #include "mouse/mouse_driver.h"
 #include "mouse/placement.h"
 #include "platform/console.h"
+#include "platform/events.h"
 #include "platform/timer.h"
 #include "report/console_texts.h"
 #include "screen/layout.h"
@@ -18,6 +19,10 @@ static int16_t shown_x = 0;
 static int16_t shown_y = 0;
 // The pass being edited followed a point put down with a press.
 static bool after_move = false;
+// The left button has not been seen up since it put the last point down.
+static bool held_since_put_down = false;
+
+enum tracking_end : int16_t { ended_by_key = 0, ended_by_press = 1 };
 
 void begin_editing(const pixel_table& pixels)
 {
@@ -26,17 +31,28 @@ void begin_editing(const pixel_table& pixels)
     shown_x = 0;
     shown_y = 0;
     after_move = false;
+    held_since_put_down = true;
 }
 
 // Follows the pointer in the coordinate field until a key is pending or the
-// left button is down.
-static void track_pointer(const pixel_table& pixels)
+// left button is down. In the pick phase a button still held from putting
+// the last point down counts only where it picks a point again (a drag going
+// on); anywhere else it is not a new press and is ignored until released.
+static int16_t track_pointer(const point_table& points, const pixel_table& pixels, bool pick_phase)
 {
     for (;;) {
         if (kbhit())
-            return;
-        if (mouse_state(&polled_x, &polled_y) == 0)
-            return;
+            return ended_by_key;
+        if (mouse_state(&polled_x, &polled_y) == 0) {
+            if (!(pick_phase && held_since_put_down))
+                return ended_by_press;
+            int16_t k = 0;
+            pick_point(points[1], points[2], points[3], points[4], points[5], polled_x, polled_y, &k);
+            if (k != 0)
+                return ended_by_press;
+        } else {
+            held_since_put_down = false;
+        }
         if (polled_x == shown_x && polled_y == shown_y)
             continue;
         shown_x = polled_x;
@@ -67,8 +83,11 @@ int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind)
     // one action, so only a button held through it picks the point again.
     if (after_move)
         delay(500);
-    track_pointer(pixels);
+    track_pointer(points, pixels, true);
     mouse_hide();
+    // A closed window ends the run with the points of the last drawn conic.
+    if (platform::window_closed())
+        return editing_end_run;
 
     int16_t k = 0;
     pick_point(points[1], points[2], points[3], points[4], points[5], polled_x, polled_y, &k);
@@ -78,11 +97,16 @@ int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind)
     mouse_set_cursor(5, 1, &hand_cursor);
     mouse_show();
     delay(500);
-    track_pointer(pixels);
+    const int16_t end = track_pointer(points, pixels, false);
+    if (platform::window_closed()) {
+        mouse_hide();
+        return editing_end_run;
+    }
 
     pixels[k] = {polled_x, polled_y};
     points[k] = pixel_to_world(polled_x, polled_y);
     mouse_hide();
     after_move = true;
+    held_since_put_down = end == ended_by_press;
     return editing_point_moved;
 }

@@ -8,6 +8,7 @@ int16_t maxy = 0;
 int16_t marker_colour = 14;
 int16_t curve_colour = 4;
 int64_t conic_counter = 1;
+int report_error = 0;
 
 void reset_program_values()
 {
@@ -19,4 +20,5 @@ void reset_program_values()
     marker_colour = 14;
     curve_colour = 4;
     conic_counter = 1;
+    report_error = 0;
 }

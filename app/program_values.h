@@ -39,6 +39,7 @@ extern int16_t maxy;             // largest pixel row of the graphics screen
 extern int16_t marker_colour;
 extern int16_t curve_colour;
 extern int64_t conic_counter;    // number of the next record; wide so it never wraps
+extern int report_error;         // errno value of the first record not written; 0 while all were
 
 // Puts every program-wide value back to its value at program load, so the
 // whole program can be run more than once in one process (tests).

@@ -86,5 +86,6 @@ int zantiro_main(int argc, char** argv)
     std::fclose(report_file);
     report_file = nullptr;
     show_summary(points);
-    return end_run(0);
+    // A record that could not be written was reported when it failed.
+    return end_run(report_error != 0 ? 1 : 0);
 }

@@ -7,12 +7,13 @@
 namespace platform {
 
 // Writes width x height colour indices as a PNG to a new file of that name;
-// false when the file exists or cannot be written.
+// false when the name is taken (also by a link) or the file cannot be written.
 bool write_png(const char* path, const uint8_t* indices, int width, int height);
 
 // Saves the framebuffer (never the mouse cursor) as zantiro-NNN.png in the
-// current directory, the first free number, created exclusively. Returns 0
-// and the name in name_out, or the errno value of the failure.
+// current directory (zantiro-1000.png after 999, and so on), the first free
+// number, created exclusively: no file is overwritten and no link followed.
+// Returns 0 and the name in name_out, or the errno value of the failure.
 int save_screenshot(char* name_out, size_t name_size);
 
 }  // namespace platform

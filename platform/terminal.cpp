@@ -18,25 +18,84 @@ bool enabled = true;
 // What the signal handlers need, kept where they can reach it without locks.
 int raw_fd = -1;
 struct termios saved_settings;
+struct termios raw_settings;
 volatile sig_atomic_t raw_on = 0;
 
-constexpr int caught_signals[] = {SIGINT, SIGTERM, SIGHUP};
+void restore_on_signal(int sig);
+void stop_on_signal(int sig);
+void continue_on_signal(int sig);
+
+// While the mode is on: signals that end the program restore the terminal
+// first; a stop restores it for the shell and a continue applies the mode
+// again.
+struct caught_signal {
+    int sig;
+    void (*handler)(int);
+};
+constexpr caught_signal caught_signals[] = {
+    {SIGINT, restore_on_signal},  {SIGTERM, restore_on_signal}, {SIGHUP, restore_on_signal},
+    {SIGQUIT, restore_on_signal}, {SIGPIPE, restore_on_signal}, {SIGTSTP, stop_on_signal},
+    {SIGCONT, continue_on_signal},
+};
 constexpr int signal_count = sizeof caught_signals / sizeof caught_signals[0];
 struct sigaction previous_actions[signal_count];
 bool installed[signal_count];
+
+void set_action(int sig, void (*handler)(int))
+{
+    struct sigaction act = {};
+    act.sa_handler = handler;
+    sigemptyset(&act.sa_mask);
+    if (handler != SIG_DFL)
+        for (const caught_signal& c : caught_signals)
+            if (c.sig != SIGCONT)
+                sigaddset(&act.sa_mask, c.sig);
+    sigaction(sig, &act, nullptr);
+}
+
+// The mode again, unless the program now runs in the background (setting
+// the terminal from there would stop it once more).
+void apply_raw_settings()
+{
+    if (raw_on && tcgetpgrp(raw_fd) == getpgrp())
+        tcsetattr(raw_fd, TCSANOW, &raw_settings);
+}
 
 void restore_on_signal(int sig)
 {
     int saved_errno = errno;
     if (raw_on)
         tcsetattr(raw_fd, TCSANOW, &saved_settings);
-    struct sigaction dfl = {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
+    set_action(sig, SIG_DFL);
     errno = saved_errno;
     // Delivered with the default action once this handler returns.
     raise(sig);
+}
+
+void stop_on_signal(int sig)
+{
+    int saved_errno = errno;
+    if (raw_on)
+        tcsetattr(raw_fd, TCSANOW, &saved_settings);
+    // Stop with the default action, here and now.
+    set_action(sig, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, sig);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(sig);
+    // Continued.
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    set_action(sig, stop_on_signal);
+    apply_raw_settings();
+    errno = saved_errno;
+}
+
+void continue_on_signal(int)
+{
+    int saved_errno = errno;
+    apply_raw_settings();
+    errno = saved_errno;
 }
 
 void restore_at_exit()
@@ -115,6 +174,11 @@ bool enter_raw_mode(int fd)
     if (tcgetattr(fd, &settings) != 0)
         return false;
     saved_settings = settings;
+    settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL));
+    settings.c_lflag |= ISIG;
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    raw_settings = settings;
     raw_fd = fd;
     raw_on = 1;
 
@@ -126,24 +190,21 @@ bool enter_raw_mode(int fd)
     for (int i = 0; i < signal_count; ++i) {
         installed[i] = false;
         struct sigaction old;
-        if (sigaction(caught_signals[i], nullptr, &old) != 0)
+        if (sigaction(caught_signals[i].sig, nullptr, &old) != 0)
             continue;
         if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN)
             continue;  // an ignored signal (nohup) stays ignored
         struct sigaction act = {};
-        act.sa_handler = restore_on_signal;
+        act.sa_handler = caught_signals[i].handler;
         sigemptyset(&act.sa_mask);
-        for (int s : caught_signals)
-            sigaddset(&act.sa_mask, s);
-        if (sigaction(caught_signals[i], &act, &previous_actions[i]) == 0)
+        for (const caught_signal& c : caught_signals)
+            if (c.sig != SIGCONT)
+                sigaddset(&act.sa_mask, c.sig);
+        if (sigaction(caught_signals[i].sig, &act, &previous_actions[i]) == 0)
             installed[i] = true;
     }
 
-    settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL));
-    settings.c_lflag |= ISIG;
-    settings.c_cc[VMIN] = 1;
-    settings.c_cc[VTIME] = 0;
-    if (tcsetattr(fd, TCSANOW, &settings) != 0) {
+    if (tcsetattr(fd, TCSANOW, &raw_settings) != 0) {
         leave_raw_mode();
         return false;
     }
@@ -154,15 +215,22 @@ void leave_raw_mode()
 {
     if (!raw_on)
         return;
+    // No handler may come between the settings and the actions.
+    sigset_t held, old;
+    sigemptyset(&held);
+    for (const caught_signal& c : caught_signals)
+        sigaddset(&held, c.sig);
+    sigprocmask(SIG_BLOCK, &held, &old);
     // Keys typed but not yet read stay queued (TCSANOW, not TCSAFLUSH).
     tcsetattr(raw_fd, TCSANOW, &saved_settings);
     raw_on = 0;
     for (int i = 0; i < signal_count; ++i) {
         if (installed[i])
-            sigaction(caught_signals[i], &previous_actions[i], nullptr);
+            sigaction(caught_signals[i].sig, &previous_actions[i], nullptr);
         installed[i] = false;
     }
     raw_fd = -1;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 bool terminal_readable(int fd, int timeout_ms)

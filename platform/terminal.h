@@ -14,7 +14,9 @@ int open_terminal();
 
 // Saves the terminal's settings and switches to non-canonical mode without
 // echo (signals from the keyboard stay on). While the mode is on, SIGINT,
-// SIGTERM and SIGHUP restore the saved settings before they end the program.
+// SIGTERM, SIGHUP, SIGQUIT and SIGPIPE restore the saved settings before they
+// end the program; SIGTSTP restores them before the program stops, and on
+// SIGCONT the mode is applied again (when in the foreground).
 // False when the settings cannot be read or changed.
 bool enter_raw_mode(int fd);
 // Restores the saved settings and the previous signal actions.

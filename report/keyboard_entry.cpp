@@ -1,5 +1,7 @@
 #include "report/keyboard_entry.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -8,11 +10,20 @@ FILE* entry_input = stdin;
 
 namespace {
 
-constexpr int token_size = 128;
+// Significant digits kept of a typed number. Any value halfway between two
+// floats has fewer, so with one more digit standing for whatever was dropped
+// the conversion rounds exactly as it would with every digit.
+constexpr int kept_digits = 128;
+// How much of a refused token its message shows.
+constexpr int shown_size = 40;
+// Exponents beyond this give zero or overflow alike.
+constexpr long long exponent_limit = 1000000;
 
 enum read_result { read_value, read_refused, read_end };
 
-bool is_digit(char c)
+enum number_part { at_start, in_mantissa, after_e, after_exponent_sign, in_exponent };
+
+bool is_digit(int c)
 {
     return c >= '0' && c <= '9';
 }
@@ -22,79 +33,130 @@ bool is_blank(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// True when text[0..len) is a whole number as %f reads it: optional sign,
-// digits with an optional point (at least one digit), optional exponent.
-bool is_number(const char* text, int len)
+// A token being read, checked a character at a time: optional sign, digits
+// with at most one decimal point or decimal comma (at least one digit), an
+// optional exponent. The number is kept as its significant digits and a
+// power of ten, so that no valid number is too long to read.
+struct number_reader {
+    number_part part;
+    bool valid;
+    bool negative;
+    int separators;
+    int mantissa_digits;
+    bool exponent_negative;
+    long long exponent;  // as typed, saturated
+    long long shift;     // power of ten of the last kept digit's place
+    char digits[kept_digits];
+    int kept;
+    bool dropped_nonzero;
+};
+
+void start_number(number_reader& r)
 {
-    int i = 0;
-    if (i < len && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    int digits = 0;
-    while (i < len && is_digit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < len && text[i] == '.') {
-        ++i;
-        while (i < len && is_digit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (i < len && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < len && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        int exponent_digits = 0;
-        while (i < len && is_digit(text[i])) {
-            ++i;
-            ++exponent_digits;
-        }
-        if (exponent_digits == 0)
-            return false;
-    }
-    return i == len;
+    r = number_reader{};
+    r.part = at_start;
+    r.valid = true;
 }
 
-// Checks a token and converts it to a float. A single comma without a point
-// stands for the decimal point.
-bool convert_token(char* text, int len, float& value)
+void take_mantissa_digit(number_reader& r, int c)
 {
-    int commas = 0;
-    int points = 0;
-    int comma_at = -1;
-    for (int i = 0; i < len; ++i) {
-        if (text[i] == ',') {
-            ++commas;
-            comma_at = i;
-        } else if (text[i] == '.') {
-            ++points;
-        }
+    ++r.mantissa_digits;
+    const bool fraction = r.separators > 0;
+    if (r.kept == 0 && c == '0') {
+        if (fraction)
+            --r.shift;  // a leading zero after the point
+        return;
     }
-    if (commas > 1 || (commas == 1 && points > 0))
-        return false;
-    if (commas == 1)
-        text[comma_at] = '.';
-    if (!is_number(text, len))
-        return false;
+    if (r.kept < kept_digits) {
+        r.digits[r.kept++] = static_cast<char>(c);
+        if (fraction)
+            --r.shift;
+        return;
+    }
+    if (!fraction)
+        ++r.shift;  // a dropped digit before the point still holds a place
+    if (c != '0')
+        r.dropped_nonzero = true;
+}
 
-    text[len] = '\0';
-    errno = 0;
-    char* end = nullptr;
-    const float v = std::strtof(text, &end);
-    if (end != text + len)
+void take_char(number_reader& r, int c)
+{
+    if (!r.valid)
+        return;
+    switch (r.part) {
+    case at_start:
+        r.part = in_mantissa;
+        if (c == '+' || c == '-') {
+            r.negative = c == '-';
+            return;
+        }
+        [[fallthrough]];
+    case in_mantissa:
+        if (is_digit(c)) {
+            take_mantissa_digit(r, c);
+        } else if (c == '.' || c == ',') {
+            r.valid = ++r.separators == 1;
+        } else if ((c == 'e' || c == 'E') && r.mantissa_digits > 0) {
+            r.part = after_e;
+        } else {
+            r.valid = false;
+        }
+        return;
+    case after_e:
+        if (c == '+' || c == '-') {
+            r.exponent_negative = c == '-';
+            r.part = after_exponent_sign;
+            return;
+        }
+        [[fallthrough]];
+    case after_exponent_sign:
+    case in_exponent:
+        r.part = in_exponent;
+        if (!is_digit(c)) {
+            r.valid = false;
+            return;
+        }
+        if (r.exponent < exponent_limit)
+            r.exponent = r.exponent * 10 + (c - '0');
+        return;
+    }
+}
+
+// Converts a complete token to a float: false when it is not a number or
+// lies beyond the float range. A value too small keeps what strtof gives.
+bool finish_number(const number_reader& r, float& value)
+{
+    if (!r.valid || r.mantissa_digits == 0 || r.part == after_e || r.part == after_exponent_sign)
         return false;
-    // Overflow is refused; a value too small for a float keeps what strtof gives.
+    // Sign, the kept digits, one more for what was dropped, the exponent.
+    char text[kept_digits + 32];
+    int len = 0;
+    if (r.negative)
+        text[len++] = '-';
+    long long power = r.shift + (r.exponent_negative ? -r.exponent : r.exponent);
+    if (r.kept == 0) {
+        text[len++] = '0';
+        power = 0;
+    }
+    for (int i = 0; i < r.kept; ++i)
+        text[len++] = r.digits[i];
+    if (r.dropped_nonzero) {
+        text[len++] = '1';
+        --power;
+    }
+    std::snprintf(text + len, sizeof text - static_cast<size_t>(len), "e%lld", power);
+
+    errno = 0;
+    const float v = std::strtof(text, nullptr);
     if (errno == ERANGE && std::isinf(v))
         return false;
     value = v;
     return true;
 }
 
-// Reads the next whitespace-separated token as a value.
-read_result read_token(float& value)
+// Reads the next whitespace-separated token as a value; shown receives its
+// first characters as read.
+read_result read_token(float& value, char (&shown)[shown_size + 1])
 {
     int c = std::getc(entry_input);
     while (c != EOF && is_blank(c))
@@ -102,24 +164,22 @@ read_result read_token(float& value)
     if (c == EOF)
         return read_end;
 
-    char text[token_size + 1];
-    int len = 0;
-    bool too_long = false;
+    number_reader number;
+    start_number(number);
+    int shown_len = 0;
     while (c != EOF && !is_blank(c)) {
-        if (len < token_size)
-            text[len++] = static_cast<char>(c);
-        else
-            too_long = true;
+        if (shown_len < shown_size)
+            shown[shown_len++] = static_cast<char>(c);
+        take_char(number, c);
         c = std::getc(entry_input);
     }
+    shown[shown_len] = '\0';
     // The blank that ended the token stays in the input, so that a refusal
     // discards up to and including that line's end and no further.
     if (c != EOF)
         std::ungetc(c, entry_input);
 
-    if (!too_long && convert_token(text, len, value))
-        return read_value;
-    return read_refused;
+    return finish_number(number, value) ? read_value : read_refused;
 }
 
 void discard_line()
@@ -129,21 +189,37 @@ void discard_line()
         c = std::getc(entry_input);
 }
 
-// Writes the prompt and reads one value, prompting again after every refused
-// token. False when the input ended.
+// Somebody types the values and can answer a refusal.
+bool typed_at_terminal()
+{
+    const int fd = fileno(entry_input);
+    return fd >= 0 && isatty(fd);
+}
+
+// Writes the prompt and reads one value. At a terminal every refused token
+// is asked again; from a file or a pipe nobody could answer, so the first
+// refused token ends the entry. False when the entry ends (its message out).
 bool read_coordinate(const char* prompt, double& out)
 {
     for (;;) {
         std::fputs(prompt, stdout);
         std::fflush(stdout);
         float value = 0;
-        switch (read_token(value)) {
+        char shown[shown_size + 1];
+        switch (read_token(value, shown)) {
         case read_value:
             out = static_cast<double>(value);
             return true;
         case read_end:
+            std::printf("\nERRO: entrada terminou antes dos 5 pontos\n");
+            std::fflush(stdout);
             return false;
         case read_refused:
+            if (!typed_at_terminal()) {
+                std::printf("\nERRO: valor invalido na entrada: %s\n", shown);
+                std::fflush(stdout);
+                return false;
+            }
             discard_line();
             break;
         }
@@ -157,11 +233,8 @@ int16_t read_points_keyboard(point_table& points)
     for (int k = 1; k <= 5; ++k) {
         std::printf("\n[ %do. ponto ]", k);
         if (!read_coordinate("\n       Abscissa: ", points[k].x) ||
-            !read_coordinate("       Ordenada: ", points[k].y)) {
-            std::printf("\nERRO: entrada terminou antes dos 5 pontos\n");
-            std::fflush(stdout);
+            !read_coordinate("       Ordenada: ", points[k].y))
             return 0;
-        }
     }
     return 1;
 }

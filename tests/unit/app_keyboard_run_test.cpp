@@ -81,3 +81,15 @@ TEST_F(KeyboardRun, InputEndingEarlyEndsWithoutGraphics)
     EXPECT_EQ(display.frames_presented(), 0);
     EXPECT_EQ(r.report, "");
 }
+
+TEST_F(KeyboardRun, RefusedValueFromAPipeEndsTheRunBeforeGraphics)
+{
+    run_result r = run({"zantiro", "0.01", "0", "k"}, "-2 0\n-2 um\n0 -2\n0 1\n1 -2\n");
+    EXPECT_EQ(r.status, 1);
+    const std::string tail = "\n[ 2o. ponto ]\n       Abscissa:        Ordenada: "
+                             "\nERRO: valor invalido na entrada: um\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(display.frames_presented(), 0);
+    EXPECT_EQ(r.report, "");
+}

@@ -1,5 +1,7 @@
 #include "run_harness.h"
 
+#include <cstring>
+
 #include "app/editing.h"
 #include "mouse/mouse_driver.h"
 #include "platform/graphics.h"
@@ -169,7 +171,9 @@ TEST_F(MouseSession, PressBelowThePlotAreaIsAcceptedAndItsMarkerClipped)
 TEST_F(MouseSession, KeyInThePickPhasePutsTheNearPointAtThePointer)
 {
     session s(display);
-    s.place_ellipse().move(372, 300).key();
+    // The later move keeps the headless window open through the move
+    // phase's wait: a closed window would end the run before the move.
+    s.place_ellipse().move(372, 300).key().move(372, 300);
     run_result r = run({"zantiro"});
     EXPECT_EQ(count(r.report, "Conica N."), 1);
     EXPECT_TRUE(contains(r.out, point_line(5, " 1.04, -2.00")));
@@ -326,3 +330,131 @@ TEST_F(MouseSession, KeyPendingAtTheFirstPickLeavesThePoints)
     EXPECT_EQ(r.report, with_crlf(example_record(1)));
     EXPECT_TRUE(contains(r.out, std::string(single_heading) + example_body));
 }
+
+// The summary shows the points and the conic of the last record, whatever
+// the window's close interrupted.
+struct close_case {
+    const char* name;
+    void (*script)(platform::headless_display& d);
+    int records;
+};
+
+static void close_in_the_wait_after_the_fifth_press(platform::headless_display& d)
+{
+    session(d).place_ellipse();
+    d.close_window(5100);
+}
+static void close_with_the_pointer_near_a_point(platform::headless_display& d)
+{
+    session(d).place_ellipse().move(380, 300).close();
+}
+static void close_while_moving_a_point(platform::headless_display& d)
+{
+    session(d).place_ellipse().click(370, 300).move(400, 320).close();
+}
+static void close_near_the_point_just_put_down(platform::headless_display& d)
+{
+    session(d).place_ellipse().click(370, 300).click(400, 320).move(410, 320).close();
+}
+
+static void PrintTo(const close_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClosedWhileEditing : public WholeRun, public ::testing::WithParamInterface<close_case> {};
+
+TEST_P(ClosedWhileEditing, SummaryMatchesTheLastRecord)
+{
+    GetParam().script(display);
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(count(r.report, "Conica N."), GetParam().records);
+
+    const std::string heading_end = "foram:\n";
+    const size_t record_at = r.report.rfind("\r\n====== [");
+    std::string record;
+    for (char c : r.report.substr(r.report.find("foram:\r\n", record_at) + 8))
+        if (c != '\r')
+            record += c;
+    record.pop_back();  // the record's empty last line
+    const size_t summary_at = r.out.rfind(heading_end);
+    ASSERT_NE(summary_at, std::string::npos);
+    std::string summary = r.out.substr(summary_at + heading_end.size());
+    if (summary.size() > std::strlen(closing_line) &&
+        summary.compare(summary.size() - std::strlen(closing_line), std::string::npos, closing_line) == 0)
+        summary.resize(summary.size() - std::strlen(closing_line));
+    EXPECT_EQ(summary, record);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, ClosedWhileEditing,
+    ::testing::Values(close_case{"WaitAfterTheFifthPress", close_in_the_wait_after_the_fifth_press, 1},
+                      close_case{"PickPhaseNearAPoint", close_with_the_pointer_near_a_point, 1},
+                      close_case{"MovePhase", close_while_moving_a_point, 1},
+                      close_case{"PickPhaseAfterAMove", close_near_the_point_just_put_down, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A button still held from putting a point down, dragged away from every
+// point, is not a press that ends the run: once it is released the editing
+// goes on, and a later click picks and moves a point (the last record).
+struct drag_case {
+    const char* name;
+    void (*script)(platform::headless_display& d);
+    int records;
+};
+
+static void drag_on_after_putting_a_point_down(platform::headless_display& d)
+{
+    session(d).place_ellipse();
+    d.move(6000, 370, 300);
+    d.press(6010, 370, 300);
+    d.move(6300, 400, 320);   // put down at the first poll after the wait
+    d.move(6700, 450, 350);   // dragged on, 58 pixels from it
+    d.release(7500, 450, 350);
+    d.move(8000, 400, 320);
+    d.press(8010, 400, 320);
+    d.release(8060, 400, 320);
+    d.move(9000, 420, 330);
+    d.press(9010, 420, 330);
+    d.release(9060, 420, 330);
+    d.key(10000);
+}
+static void drag_on_after_the_fifth_point(platform::headless_display& d)
+{
+    session s(d);
+    s.click(220, 200).click(220, 150).click(320, 300).click(320, 150);
+    d.move(5000, 370, 300);
+    d.press(5010, 370, 300);   // P5, held
+    d.move(5400, 600, 50);     // away from every point after the wait
+    d.release(6500, 600, 50);
+    d.move(7000, 370, 300);
+    d.press(7010, 370, 300);
+    d.release(7060, 370, 300);
+    d.move(8000, 400, 320);
+    d.press(8010, 400, 320);
+    d.release(8060, 400, 320);
+    d.key(9000);
+}
+
+static void PrintTo(const drag_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeldButton : public WholeRun, public ::testing::WithParamInterface<drag_case> {};
+
+TEST_P(HeldButton, DraggedAwayDoesNotEndTheRun)
+{
+    GetParam().script(display);
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(count(r.report, "Conica N."), GetParam().records);
+    EXPECT_TRUE(contains(r.out, last_heading));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, HeldButton,
+    ::testing::Values(drag_case{"AfterPuttingAPointDown", drag_on_after_putting_a_point_down, 3},
+                      drag_case{"AfterTheFifthPoint", drag_on_after_the_fifth_point, 2}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,8 +99,22 @@ TEST_F(ScreenshotTest, FramebufferShotHasTheScreenSize)
 struct numbering_case {
     const char* name;
     std::vector<std::string> existing;
-    std::vector<std::string> saved;  // names of successive screenshots
+    std::vector<std::string> saved = {};  // names of successive screenshots
+    std::vector<std::string> links = {};  // zantiro-NNN.png names made links to "target"
+    bool target_exists = false;
 };
+
+// zantiro-001.png to zantiro-999.png, all taken.
+std::vector<std::string> first_999()
+{
+    std::vector<std::string> names;
+    char name[32];
+    for (int n = 1; n <= 999; ++n) {
+        std::snprintf(name, sizeof name, "zantiro-%03d.png", n);
+        names.push_back(name);
+    }
+    return names;
+}
 
 class ScreenshotNumbering : public ScreenshotTest,
                             public ::testing::WithParamInterface<numbering_case> {};
@@ -107,6 +124,10 @@ TEST_P(ScreenshotNumbering, TakesTheFirstFreeNumber)
     const numbering_case& nc = GetParam();
     for (const std::string& f : nc.existing)
         write_file(f, "keep " + f);
+    if (nc.target_exists)
+        write_file("target", "keep target");
+    for (const std::string& l : nc.links)
+        ASSERT_EQ(symlink("target", l.c_str()), 0);
     for (const std::string& want : nc.saved) {
         char name[64] = {};
         ASSERT_EQ(platform::save_screenshot(name, sizeof name), 0);
@@ -115,6 +136,11 @@ TEST_P(ScreenshotNumbering, TakesTheFirstFreeNumber)
     }
     for (const std::string& f : nc.existing)
         EXPECT_EQ(read_file(f), "keep " + f);
+    // Links are never followed: their target is neither made nor changed.
+    if (nc.target_exists)
+        EXPECT_EQ(read_file("target"), "keep target");
+    else
+        EXPECT_FALSE(std::filesystem::exists("target"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,7 +149,22 @@ INSTANTIATE_TEST_SUITE_P(
                       numbering_case{"FirstTaken", {"zantiro-001.png"}, {"zantiro-002.png"}},
                       numbering_case{"Gap",
                                      {"zantiro-001.png", "zantiro-003.png"},
-                                     {"zantiro-002.png", "zantiro-004.png"}}),
+                                     {"zantiro-002.png", "zantiro-004.png"}},
+                      numbering_case{"PastNineHundredNinetyNine", first_999(),
+                                     {"zantiro-1000.png", "zantiro-1001.png"}},
+                      numbering_case{"DanglingLink", {}, {"zantiro-002.png"}, {"zantiro-001.png"}},
+                      numbering_case{"LinkToAFile", {}, {"zantiro-002.png"}, {"zantiro-001.png"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenshotTest, FailedSaveGivesItsCause)
+{
+    // The current folder is gone: no file can be made in it (even by root).
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(rmdir(here), 0);
+    char name[64] = {};
+    EXPECT_EQ(platform::save_screenshot(name, sizeof name), ENOENT);
+    EXPECT_EQ(std::string(name), "");
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -52,8 +53,10 @@ struct pty_child {
             if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0)
                 _exit(90);
             // As a program started from a shell: the signals at their defaults.
-            for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
                 signal(sig, SIG_DFL);
+            struct rlimit no_core = {0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
             platform::use_terminal(true);
             _exit(body());
         }
@@ -119,7 +122,9 @@ TEST(Terminal, SettingsComeBackWhenASignalEndsTheProgram)
         bool graphics;  // raw for the whole of graphics mode, or for one getch
     };
     for (signal_case c : {signal_case{SIGTERM, false}, signal_case{SIGINT, false},
-                          signal_case{SIGHUP, true}, signal_case{SIGTERM, true}}) {
+                          signal_case{SIGQUIT, false}, signal_case{SIGPIPE, false},
+                          signal_case{SIGHUP, true}, signal_case{SIGTERM, true},
+                          signal_case{SIGQUIT, true}}) {
         SCOPED_TRACE(testing::Message() << "signal " << c.sig << (c.graphics ? " in graphics mode" : " in getch"));
         pty_child child;
         bool graphics = c.graphics;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,36 @@ entry_result type_in(const std::string& input)
     r.out = testing::internal::GetCapturedStdout();
     entry_input = stdin;
     std::fclose(in);
+    return r;
+}
+
+// Types the input at a terminal (a pty, line by line without echo), then
+// ends it as Ctrl-D does.
+entry_result type_at_terminal(const std::string& input)
+{
+    entry_result r{};
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pty";
+        return r;
+    }
+    struct termios t;
+    tcgetattr(slave, &t);
+    t.c_lflag |= ICANON;
+    t.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
+    tcsetattr(slave, TCSANOW, &t);
+    const std::string typed = input + "\x04\x04";
+    EXPECT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    entry_input = fdopen(slave, "r");
+
+    for (auto& p : r.points)
+        p = {-999, -999};
+    testing::internal::CaptureStdout();
+    r.status = read_points_keyboard(r.points);
+    r.out = testing::internal::GetCapturedStdout();
+    std::fclose(entry_input);
+    entry_input = stdin;
+    close(master);
     return r;
 }
 
@@ -84,9 +118,9 @@ TEST(ReportKeyboard, AcceptedInputLayoutsAndSyntax)
     EXPECT_NE(static_cast<double>(0.1f), 0.1);
 }
 
-TEST(ReportKeyboard, RefusedTokenDiscardsItsLineAndPromptsAgain)
+TEST(ReportKeyboard, AtATerminalARefusedTokenDiscardsItsLineAndPromptsAgain)
 {
-    const std::string long_token(5000, '1');
+    const std::string long_token(300, '1');  // beyond the float range
     const char* const bad[] = {
         "abc", "1.5x", "1,2,3", "1,5.0", "nan", "inf", "-infinity", "0x1p3", "1e39", "-1e39",
         "e5", "1e", "+", ".", ",", "1..2", long_token.c_str(),
@@ -97,21 +131,21 @@ TEST(ReportKeyboard, RefusedTokenDiscardsItsLineAndPromptsAgain)
     for (const char* token : bad) {
         SCOPED_TRACE(std::string(token).substr(0, 20));
         // The rest of the line goes with the refused token ...
-        entry_result r = type_in(std::string(token) + " 77 88\n1 2 3 4 5\n6 7 8 9 10\n");
+        entry_result r = type_at_terminal(std::string(token) + " 77 88\n1 2 3 4 5\n6 7 8 9 10\n");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, prompts(first_again));
         expect_points(r.points, values);
         // ... but a token at the end of its line leaves the next line alone.
-        r = type_in(std::string(token) + "\n1 2 3 4 5\n6 7 8 9 10\n");
+        r = type_at_terminal(std::string(token) + "\n1 2 3 4 5\n6 7 8 9 10\n");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, prompts(first_again));
         expect_points(r.points, values);
     }
 }
 
-TEST(ReportKeyboard, RefusalAtAnOrdinateRepeatsThatPrompt)
+TEST(ReportKeyboard, AtATerminalARefusalAtAnOrdinateRepeatsThatPrompt)
 {
-    const entry_result r = type_in("1 2\n3 x y\nz\n4 5 6 7 8 9 10\n");
+    const entry_result r = type_at_terminal("1 2\n3 x y\nz\n4 5 6 7 8 9 10\n");
     EXPECT_EQ(r.status, 1);
     std::vector<int> again(10, 0);
     again[3] = 2;
@@ -131,7 +165,6 @@ TEST(ReportKeyboard, InputEndingEarlyIsReported)
         {"  \n\n", "\n[ 1o. ponto ]\n       Abscissa: "},
         {"1 2 3", "\n[ 1o. ponto ]\n       Abscissa:        Ordenada: "
                   "\n[ 2o. ponto ]\n       Abscissa:        Ordenada: "},
-        {"1 abc", "\n[ 1o. ponto ]\n       Abscissa:        Ordenada:        Ordenada: "},
         {"1 2 3 4 5 6 7 8 9 ",
          "\n[ 1o. ponto ]\n       Abscissa:        Ordenada: "
          "\n[ 2o. ponto ]\n       Abscissa:        Ordenada: "
@@ -145,6 +178,67 @@ TEST(ReportKeyboard, InputEndingEarlyIsReported)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, std::string(c.out) + message);
     }
+    // At a terminal, also after a refused token.
+    const entry_result r = type_at_terminal("1 abc");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("\n[ 1o. ponto ]\n       Abscissa:        Ordenada:        Ordenada: ") + message);
+}
+
+// From a file or a pipe nobody can answer a refusal: the first refused token
+// ends the entry, named in the message as read (at most 40 characters).
+TEST(ReportKeyboard, NotAtATerminalTheFirstRefusedTokenEndsTheEntry)
+{
+    const std::string long_token(5000, '7');
+    struct {
+        const char* input;
+        const char* out;
+        const char* shown;
+    } const cases[] = {
+        {"abc 1 2 3 4 5 6 7 8 9 10\n", "\n[ 1o. ponto ]\n       Abscissa: ", "abc"},
+        {"1 2\n3 1,2,3\n", "\n[ 1o. ponto ]\n       Abscissa:        Ordenada: "
+                            "\n[ 2o. ponto ]\n       Abscissa:        Ordenada: ", "1,2,3"},
+        {"1 1e39\n", "\n[ 1o. ponto ]\n       Abscissa:        Ordenada: ", "1e39"},
+        {"1 2 3 4 5 6 7 8 9 10x\n", nullptr, "10x"},
+        {long_token.c_str(), "\n[ 1o. ponto ]\n       Abscissa: ", "7777777777777777777777777777777777777777"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input).substr(0, 20));
+        const entry_result r = type_in(c.input);
+        EXPECT_EQ(r.status, 0);
+        const std::string out = c.out != nullptr ? c.out : prompts();
+        EXPECT_EQ(r.out, out + "\nERRO: valor invalido na entrada: " + c.shown + "\n");
+    }
+}
+
+// However many digits a number has, it reads as strtof reads the whole text.
+TEST(ReportKeyboard, LongNumbersReadAsTheirWholeText)
+{
+    const std::string halfway_above_one = "1.000000059604644775390625";  // 1 + 2^-24
+    const std::string cases[] = {
+        std::string(128, '0') + "1",
+        std::string(300, '0') + "2.5",
+        "1" + std::string(200, '0') + "e-200",
+        "0." + std::string(200, '0') + "3e201",
+        "-" + std::string(150, '9') + "e-140",
+        halfway_above_one,
+        halfway_above_one + std::string(150, '0') + "1",
+        "0.00000000000000000000000000000000000000000000140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818836212158203125",
+        "1e0000000000000000000000000000000000002",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 30));
+        std::string input;
+        for (int i = 0; i < 10; ++i)
+            input += text + "\n";
+        const entry_result r = type_in(input);
+        ASSERT_EQ(r.status, 1) << r.out;
+        const double want = static_cast<double>(std::strtof(text.c_str(), nullptr));
+        EXPECT_EQ(r.points[1].x, want);
+        EXPECT_EQ(r.points[5].y, want);
+    }
+    // The two halfway cases differ: the dropped digit decides the rounding.
+    EXPECT_NE(std::strtof(halfway_above_one.c_str(), nullptr),
+              std::strtof((halfway_above_one + std::string(150, '0') + "1").c_str(), nullptr));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -154,16 +156,40 @@ TEST_F(ReportRecord, TextFileEmptiesAnExistingFileAndFailsWithoutADirectory)
     EXPECT_EQ(platform::open_text_file("no-such-dir/zantiro.txt"), nullptr);
 }
 
-TEST_F(ReportRecord, WriteErrorsAreSurvived)
+TEST_F(ReportRecord, LargestValuesKeepTheRecordWhole)
+{
+    const double big = -1.7976931348623157e308;
+    const point_table points = {{0, 0}, {big, big}, {big, big}, {big, big}, {big, big}, {big, big}};
+    write_record(points, big, big, big, big, big, big, 3);
+    const std::string bytes = finish();
+    char value[400];
+    std::snprintf(value, sizeof value, "%11.5f", big);
+    const std::string coefficients = std::string("\r\n      D = ") + value + ", E = " + value +
+                                     ", F = " + value + "\r\n\r\n";
+    ASSERT_GT(bytes.size(), coefficients.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - coefficients.size()), coefficients);
+    int lines = 0;
+    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 19);
+    EXPECT_EQ(report_error, 0);
+}
+
+TEST_F(ReportRecord, WriteErrorIsReportedOnceAndTheRunGoesOn)
 {
     FILE* full = platform::open_text_file("/dev/full");
     if (full == nullptr)
         GTEST_SKIP() << "no /dev/full";
     FILE* saved = report_file;
     report_file = full;
+    testing::internal::CaptureStdout();
     write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
-    EXPECT_NE(std::ferror(full), 0);
-    EXPECT_EQ(conic_counter, 2);
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, std::string("\nERRO: o arquivo zantiro.txt nao pode ser gravado: ") +
+                       std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(report_error, ENOSPC);
+    EXPECT_EQ(conic_counter, 3);
     std::fclose(full);
     report_file = saved;
 }

@@ -1,0 +1,54 @@
+#!/bin/sh
+# Signals during the banner's key wait, at a real terminal: Ctrl-\ and a
+# SIGPIPE end the program with the terminal's settings restored; Ctrl-Z
+# restores them while the program is stopped, and fg applies the key-wait
+# mode again, so the next key is taken at once.
+. "$(dirname "$0")/common.inc"
+. "$(dirname "$0")/terminal.inc"
+
+cd "$work"
+ellipse_points > pontos.txt
+start_terminal
+type_keys "ulimit -c 0" Enter
+run="$ZANTIRO 0.01 0 k < pontos.txt"
+
+# Ctrl-\ : SIGQUIT, the default action after the restore.
+start_in_terminal "$run"
+wait_pane 'Pressione uma tecla'
+wait_raw QUIT
+type_keys 'C-\'
+wait_status QUIT
+[ "$status" = 131 ] || fail "QUIT: exit status $status"
+check_settings QUIT
+
+# SIGPIPE from elsewhere than the report.
+start_in_terminal "$run"
+wait_raw PIPE
+kill -PIPE "$pid"
+wait_status PIPE
+[ "$status" = 141 ] || fail "PIPE: exit status $status"
+check_settings PIPE
+
+# Ctrl-Z, then fg.
+start_in_terminal "$run"
+wait_raw TSTP
+type_keys C-z
+i=0
+until [ "$(awk '{ print $3 }' "/proc/$pid/stat")" = T ]; do
+    i=$((i + 1)); [ $i -gt 100 ] && fail "TSTP: the program did not stop"; sleep 0.1
+done
+check_settings "TSTP, stopped"
+# The shell went on to the rest of the line when the job stopped.
+wait_status TSTP
+[ "$status" = 148 ] || fail "TSTP: status $status"
+rm -f status.txt
+type_keys 'fg; echo $? > status.txt' Enter
+wait_raw CONT
+type_keys x
+wait_status CONT
+# The key was taken: the points were read, and without a display the
+# graphics could not start.
+[ "$status" = 1 ] || fail "CONT: exit status $status"
+wait_pane 'Nao foi possivel mudar para o modo grafico'
+check_settings CONT
+echo "ok: signals restore the terminal"
