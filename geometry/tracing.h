@@ -11,7 +11,7 @@ int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_po
 // it finds to visit. Returns the number of angle steps taken. Stops early
 // (after the step it is on) if adding angle_step no longer makes the angle
 // grow, so a zero, negative or not-a-number step cannot hang the sweep.
-int32_t sweep_conic(const point_table& points, void (*visit)(world_point x, void* context),
+int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void* context),
                     void* context);
 
 // Draws the five markers, then sweeps the turning line and plots the conic.
