@@ -48,8 +48,12 @@ void plot_point(double x, double y, int16_t colour)
 {
     int16_t px = 0;
     int16_t py = 0;
-    if (!screen_map(x, y, &px, &py))
-        return;
+    if (screen_map(x, y, &px, &py))
+        plot_pixel(px, py, colour);
+}
+
+void plot_pixel(int16_t px, int16_t py, int16_t colour)
+{
     putpixel(px, py, colour);
     if (thick_pixels != 0) {
         putpixel(px, py + 1, colour);
