@@ -17,10 +17,17 @@ struct bounded {
 
 // Per operation both evaluations round once or twice, each by at most
 // 2^-53 relative (and 2^-64 in extended); 2^-49 covers both with a wide
-// margin, including the rounding of the bound's own arithmetic.
+// margin. The bounds' own arithmetic rounds too, and each operation's
+// rounding also scales the error it inherits; both stay below a relative
+// 2^-40 of a bound over the few dozen operations of a step, so every bound
+// is enlarged by 2^-20 where it decides something.
 constexpr double relative = 0x1p-49;
-// Absolute term for results near the subnormal range.
-constexpr double absolute = 1e-290;
+constexpr double enlarged = 1 + 0x1p-20;
+// Absolute term for products and quotients near the subnormal range (sums
+// and differences are exact there). Large enough that the bounds' products
+// never become subnormal themselves, which would make every operation on them
+// many times slower, and far below any threshold or pixel.
+constexpr double absolute = 1e-150;
 
 VECTOR_CODE __m256d all(double v)
 {
@@ -37,54 +44,60 @@ VECTOR_CODE bounded exact(double v)
     return {all(v), _mm256_setzero_pd()};
 }
 
-// propagated (1 + relative) + relative |v| + absolute
-VECTOR_CODE __m256d bound(__m256d propagated, __m256d v)
-{
-    __m256d e = _mm256_mul_pd(propagated, all(1 + relative));
-    e = _mm256_add_pd(e, _mm256_mul_pd(magnitude(v), all(relative)));
-    return _mm256_add_pd(e, all(absolute));
-}
-
 VECTOR_CODE bounded add(bounded a, bounded b)
 {
     __m256d v = _mm256_add_pd(a.v, b.v);
-    return {v, bound(_mm256_add_pd(a.e, b.e), v)};
+    __m256d e = _mm256_add_pd(_mm256_add_pd(a.e, b.e), _mm256_mul_pd(magnitude(v), all(relative)));
+    return {v, e};
 }
 
 VECTOR_CODE bounded sub(bounded a, bounded b)
 {
     __m256d v = _mm256_sub_pd(a.v, b.v);
-    return {v, bound(_mm256_add_pd(a.e, b.e), v)};
+    __m256d e = _mm256_add_pd(_mm256_add_pd(a.e, b.e), _mm256_mul_pd(magnitude(v), all(relative)));
+    return {v, e};
+}
+
+// The rounding of a product or quotient v on top of the inherited error p.
+VECTOR_CODE __m256d rounding(__m256d p, __m256d v)
+{
+    return _mm256_add_pd(p, _mm256_add_pd(_mm256_mul_pd(magnitude(v), all(relative)), all(absolute)));
 }
 
 VECTOR_CODE bounded mul(bounded a, bounded b)
 {
     __m256d v = _mm256_mul_pd(a.v, b.v);
-    __m256d p = _mm256_add_pd(_mm256_mul_pd(magnitude(a.v), b.e), _mm256_mul_pd(magnitude(b.v), a.e));
-    p = _mm256_add_pd(p, _mm256_mul_pd(a.e, b.e));
-    return {v, bound(p, v)};
+    // |a| eb + |b| ea + ea eb
+    __m256d p = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(magnitude(a.v), a.e), b.e),
+                              _mm256_mul_pd(magnitude(b.v), a.e));
+    return {v, rounding(p, v)};
 }
 
-// Where the divisor's interval reaches zero the bound is infinite.
+// a times the reciprocal of b (two roundings, within the relative term).
+// The inherited error (|v| eb + ea) / (|b| - eb) is at most twice
+// (|v| eb + ea) / |b| when eb <= |b| / 2; otherwise the bound is infinite.
 VECTOR_CODE bounded div(bounded a, bounded b)
 {
-    __m256d v = _mm256_div_pd(a.v, b.v);
-    __m256d room = _mm256_sub_pd(magnitude(b.v), b.e);
-    __m256d p = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(magnitude(v), b.e), a.e), room);
-    __m256d safe = _mm256_cmp_pd(room, _mm256_setzero_pd(), _CMP_GT_OQ);
+    __m256d r = _mm256_div_pd(all(1.0), b.v);
+    __m256d v = _mm256_mul_pd(a.v, r);
+    __m256d p = _mm256_add_pd(_mm256_mul_pd(magnitude(v), b.e), a.e);
+    p = _mm256_mul_pd(p, _mm256_mul_pd(magnitude(r), all(2.0)));
+    __m256d safe = _mm256_cmp_pd(_mm256_add_pd(b.e, b.e), magnitude(b.v), _CMP_LE_OQ);
     p = _mm256_blendv_pd(all(__builtin_inf()), p, safe);
-    return {v, bound(p, v)};
+    return {v, rounding(p, v)};
 }
 
 // |x| >= limit for certain, and |x| < limit for certain. NaN is neither.
 VECTOR_CODE __m256d surely_at_least(bounded x, double limit)
 {
-    return _mm256_cmp_pd(_mm256_sub_pd(magnitude(x.v), x.e), all(limit), _CMP_GE_OQ);
+    return _mm256_cmp_pd(_mm256_sub_pd(magnitude(x.v), _mm256_mul_pd(x.e, all(enlarged))),
+                         all(limit), _CMP_GE_OQ);
 }
 
 VECTOR_CODE __m256d surely_below(bounded x, double limit)
 {
-    return _mm256_cmp_pd(_mm256_add_pd(magnitude(x.v), x.e), all(limit), _CMP_LT_OQ);
+    return _mm256_cmp_pd(_mm256_add_pd(magnitude(x.v), _mm256_mul_pd(x.e, all(enlarged))),
+                         all(limit), _CMP_LT_OQ);
 }
 
 VECTOR_CODE __m256d both(__m256d a, __m256d b)
@@ -97,39 +110,58 @@ VECTOR_CODE __m256d either(__m256d a, __m256d b)
     return _mm256_or_pd(a, b);
 }
 
+VECTOR_CODE bool every_lane(__m256d mask)
+{
+    return _mm256_movemask_pd(mask) == 0xF;
+}
+
 struct crossing {
     bounded x, y;
     __m256d found;    // certainly an intersection, and y's branch is certain
     __m256d missing;  // certainly none
 };
 
-// intersect_lines for four pairs of lines, in the same expressions.
+// intersect_lines for four pairs of lines, in the same expressions. The
+// rarely needed parts (the square-root test, y from line b) are computed
+// only when some lane needs them.
 VECTOR_CODE crossing intersect(bounded x1, bounded y1, bounded x2, bounded y2, bounded x3,
                                bounded y3, bounded x4, bounded y4)
 {
     const bounded dxa = sub(x2, x1), dya = sub(y2, y1);
     const bounded dxb = sub(x4, x3), dyb = sub(y4, y3);
     const bounded den = sub(mul(dya, dxb), mul(dyb, dxa));
-    const bounded sum = add(mul(dxa, dxa), mul(dxb, dxb));
-    // sqrt(sum) < 1e-8 decided with a margin around 1e-16.
-    const __m256d sum_large = _mm256_cmp_pd(_mm256_sub_pd(sum.v, sum.e), all(1.000001e-16), _CMP_GT_OQ);
-    const __m256d sum_small = _mm256_cmp_pd(_mm256_add_pd(sum.v, sum.e), all(0.999999e-16), _CMP_LT_OQ);
+
+    // sqrt(dxa^2 + dxb^2) < 1e-8 cannot hold when either extent is 1e-7.
+    __m256d sum_large = either(surely_at_least(dxa, 1e-7), surely_at_least(dxb, 1e-7));
+    __m256d sum_small = _mm256_setzero_pd();
+    if (!every_lane(sum_large)) {
+        const bounded sum = add(mul(dxa, dxa), mul(dxb, dxb));
+        const __m256d e = _mm256_mul_pd(sum.e, all(enlarged));
+        sum_large = either(sum_large, _mm256_cmp_pd(_mm256_sub_pd(sum.v, e), all(1.000001e-16), _CMP_GT_OQ));
+        sum_small = _mm256_cmp_pd(_mm256_add_pd(sum.v, e), all(0.999999e-16), _CMP_LT_OQ);
+    }
 
     const bounded num =
         add(sub(mul(mul(sub(y3, y1), dxb), dxa), mul(mul(dxa, x3), dyb)), mul(mul(dxb, x1), dya));
     crossing c;
     c.x = div(num, den);
 
-    const __m256d a_steep = surely_below(dxa, 1e-8), a_usable = surely_at_least(dxa, 1e-8);
-    const __m256d b_steep = surely_below(dxb, 1e-8), b_usable = surely_at_least(dxb, 1e-8);
-    const bounded from_a = add(mul(div(dya, dxa), sub(c.x, x1)), y1);
-    const bounded from_b = add(mul(div(dyb, dxb), sub(c.x, x3)), y3);
-    const __m256d use_b = _mm256_andnot_pd(a_usable, b_usable);
-    c.y.v = _mm256_blendv_pd(_mm256_setzero_pd(), from_b.v, use_b);
-    c.y.e = _mm256_blendv_pd(_mm256_setzero_pd(), from_b.e, use_b);
-    c.y.v = _mm256_blendv_pd(c.y.v, from_a.v, a_usable);
-    c.y.e = _mm256_blendv_pd(c.y.e, from_a.e, a_usable);
-    const __m256d branch_known = either(a_usable, both(a_steep, either(b_usable, b_steep)));
+    const __m256d a_usable = surely_at_least(dxa, 1e-8);
+    c.y = add(mul(div(dya, dxa), sub(c.x, x1)), y1);
+    __m256d branch_known = a_usable;
+    if (!every_lane(a_usable)) {
+        const __m256d a_steep = surely_below(dxa, 1e-8);
+        const __m256d b_steep = surely_below(dxb, 1e-8), b_usable = surely_at_least(dxb, 1e-8);
+        const bounded from_b = add(mul(div(dyb, dxb), sub(c.x, x3)), y3);
+        const __m256d use_b = _mm256_andnot_pd(a_usable, b_usable);
+        // Neither line usable: y stays 0.0, exactly.
+        const __m256d some_line = either(a_usable, b_usable);
+        c.y.v = _mm256_blendv_pd(c.y.v, from_b.v, use_b);
+        c.y.e = _mm256_blendv_pd(c.y.e, from_b.e, use_b);
+        c.y.v = _mm256_and_pd(c.y.v, some_line);
+        c.y.e = _mm256_and_pd(c.y.e, some_line);
+        branch_known = either(a_usable, both(a_steep, either(b_usable, b_steep)));
+    }
 
     c.missing = either(surely_below(den, 1e-8), sum_small);
     c.found = both(both(surely_at_least(den, 1e-8), sum_large), branch_known);
@@ -141,8 +173,9 @@ VECTOR_CODE crossing intersect(bounded x1, bounded y1, bounded x2, bounded y2, b
 VECTOR_CODE __m256d decided_pixel(bounded v, __m256d* pixel, __m256d* in_range)
 {
     const int toward_zero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
-    const __m256d low = _mm256_round_pd(_mm256_sub_pd(v.v, v.e), toward_zero);
-    const __m256d high = _mm256_round_pd(_mm256_add_pd(v.v, v.e), toward_zero);
+    const __m256d e = _mm256_mul_pd(v.e, all(enlarged));
+    const __m256d low = _mm256_round_pd(_mm256_sub_pd(v.v, e), toward_zero);
+    const __m256d high = _mm256_round_pd(_mm256_add_pd(v.v, e), toward_zero);
     *pixel = low;
     *in_range = both(_mm256_cmp_pd(low, all(-32768.0), _CMP_GE_OQ),
                      _mm256_cmp_pd(low, all(32767.0), _CMP_LE_OQ));

@@ -153,6 +153,11 @@ void visit_point(world_point X, void (*visit)(int16_t px, int16_t py, void* cont
 
 }  // namespace
 
+void forget_angles()
+{
+    angles.count = 0;
+}
+
 void allow_vector_steps(bool allowed)
 {
     vector_steps_allowed = allowed;

@@ -26,6 +26,8 @@ int64_t sweep_conic_pixels(const point_table& points,
 
 // For tests: false leaves sweep_conic_pixels the portable path alone.
 void allow_vector_steps(bool allowed);
+// The next pass computes the angles again, as the first pass of a session does.
+void forget_angles();
 
 // Draws the five markers, then sweeps the turning line and plots the conic
 // (sweep_conic_pixels with plot_pixel).

@@ -84,6 +84,11 @@ const fixed_case fixed_cases[] = {
     {"beyond_the_angle_table", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 0.002},
 };
 
+void PrintTo(const fixed_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FastSweep : public ::testing::TestWithParam<fixed_case> {
 protected:
     void TearDown() override
@@ -111,7 +116,7 @@ void random_points(std::mt19937_64& rng, point_table& p)
     std::uniform_int_distribution<int> column(0, 639), row(0, 455);
     auto grid = [&] { return pixel_to_world(static_cast<int16_t>(column(rng)), static_cast<int16_t>(row(rng))); };
     p[0] = {0, 0};
-    const int kind = static_cast<int>(rng() % 8);
+    const int kind = static_cast<int>(rng() % 9);
     for (int i = 1; i <= 5; ++i)
         p[i] = kind < 3 ? grid() : world_point{plane(rng), plane(rng)};
     auto tiny = [&] { return std::ldexp(plane(rng), -static_cast<int>(rng() % 40) - 10); };
@@ -133,6 +138,10 @@ void random_points(std::mt19937_64& rng, point_table& p)
         p[3].x = p[1].x;
         p[4].y = p[2].y;
         p[5].x = p[2].x + tiny();
+        break;
+    case 8:  // small whole and half coordinates: points on pixel boundaries
+        for (int i = 1; i <= 5; ++i)
+            p[i] = {static_cast<double>(rng() % 13) / 2 - 3, static_cast<double>(rng() % 13) / 2 - 3};
         break;
     default:
         break;
