@@ -39,29 +39,68 @@ VECTOR_CODE __m256d magnitude(__m256d v)
     return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
 }
 
-VECTOR_CODE bounded exact(double v)
+// A value of four steps that both evaluations hold exactly: the points,
+// the pivot and the constants.
+struct known {
+    __m256d v;
+};
+
+VECTOR_CODE known exact(double v)
 {
-    return {all(v), _mm256_setzero_pd()};
+    return {all(v)};
+}
+
+VECTOR_CODE __m256d relative_of(__m256d v)
+{
+    return _mm256_mul_pd(magnitude(v), all(relative));
 }
 
 VECTOR_CODE bounded add(bounded a, bounded b)
 {
     __m256d v = _mm256_add_pd(a.v, b.v);
-    __m256d e = _mm256_add_pd(_mm256_add_pd(a.e, b.e), _mm256_mul_pd(magnitude(v), all(relative)));
-    return {v, e};
+    return {v, _mm256_add_pd(_mm256_add_pd(a.e, b.e), relative_of(v))};
+}
+
+VECTOR_CODE bounded add(bounded a, known b)
+{
+    __m256d v = _mm256_add_pd(a.v, b.v);
+    return {v, _mm256_add_pd(a.e, relative_of(v))};
+}
+
+VECTOR_CODE bounded add(known a, known b)
+{
+    __m256d v = _mm256_add_pd(a.v, b.v);
+    return {v, relative_of(v)};
 }
 
 VECTOR_CODE bounded sub(bounded a, bounded b)
 {
     __m256d v = _mm256_sub_pd(a.v, b.v);
-    __m256d e = _mm256_add_pd(_mm256_add_pd(a.e, b.e), _mm256_mul_pd(magnitude(v), all(relative)));
-    return {v, e};
+    return {v, _mm256_add_pd(_mm256_add_pd(a.e, b.e), relative_of(v))};
+}
+
+VECTOR_CODE bounded sub(bounded a, known b)
+{
+    __m256d v = _mm256_sub_pd(a.v, b.v);
+    return {v, _mm256_add_pd(a.e, relative_of(v))};
+}
+
+VECTOR_CODE bounded sub(known a, bounded b)
+{
+    __m256d v = _mm256_sub_pd(a.v, b.v);
+    return {v, _mm256_add_pd(b.e, relative_of(v))};
+}
+
+VECTOR_CODE bounded sub(known a, known b)
+{
+    __m256d v = _mm256_sub_pd(a.v, b.v);
+    return {v, relative_of(v)};
 }
 
 // The rounding of a product or quotient v on top of the inherited error p.
 VECTOR_CODE __m256d rounding(__m256d p, __m256d v)
 {
-    return _mm256_add_pd(p, _mm256_add_pd(_mm256_mul_pd(magnitude(v), all(relative)), all(absolute)));
+    return _mm256_add_pd(p, _mm256_add_pd(relative_of(v), all(absolute)));
 }
 
 VECTOR_CODE bounded mul(bounded a, bounded b)
@@ -71,6 +110,12 @@ VECTOR_CODE bounded mul(bounded a, bounded b)
     __m256d p = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(magnitude(a.v), a.e), b.e),
                               _mm256_mul_pd(magnitude(b.v), a.e));
     return {v, rounding(p, v)};
+}
+
+VECTOR_CODE bounded mul(bounded a, known b)
+{
+    __m256d v = _mm256_mul_pd(a.v, b.v);
+    return {v, rounding(_mm256_mul_pd(magnitude(b.v), a.e), v)};
 }
 
 // a times the reciprocal of b (two roundings, within the relative term).
@@ -124,8 +169,8 @@ struct crossing {
 // intersect_lines for four pairs of lines, in the same expressions. The
 // rarely needed parts (the square-root test, y from line b) are computed
 // only when some lane needs them.
-VECTOR_CODE crossing intersect(bounded x1, bounded y1, bounded x2, bounded y2, bounded x3,
-                               bounded y3, bounded x4, bounded y4)
+template <class X1, class Y1, class X2, class Y2, class X3, class Y3, class X4, class Y4>
+VECTOR_CODE crossing intersect(X1 x1, Y1 y1, X2 x2, Y2 y2, X3 x3, Y3 y3, X4 x4, Y4 y4)
 {
     const bounded dxa = sub(x2, x1), dya = sub(y2, y1);
     const bounded dxb = sub(x4, x3), dyb = sub(y4, y3);
@@ -186,21 +231,21 @@ VECTOR_CODE void decide_four(const point_table& P, world_point F,
                                                  const double* cos_of, const double* sin_of,
                                                  int8_t* outcome, int16_t* column, int16_t* row)
 {
-    const bounded p1x = exact(P[1].x), p1y = exact(P[1].y), p2x = exact(P[2].x), p2y = exact(P[2].y);
-    const bounded p3x = exact(P[3].x), p3y = exact(P[3].y), p4x = exact(P[4].x), p4y = exact(P[4].y);
-    const bounded p5x = exact(P[5].x), p5y = exact(P[5].y);
-    const bounded fx = exact(F.x), fy = exact(F.y);
+    const known p1x = exact(P[1].x), p1y = exact(P[1].y), p2x = exact(P[2].x), p2y = exact(P[2].y);
+    const known p3x = exact(P[3].x), p3y = exact(P[3].y), p4x = exact(P[4].x), p4y = exact(P[4].y);
+    const known p5x = exact(P[5].x), p5y = exact(P[5].y);
+    const known fx = exact(F.x), fy = exact(F.y);
 
     // M = (cos * 2 + F.x, sin * 2 + F.y); the products are exact.
-    const bounded two_cos = {_mm256_mul_pd(_mm256_loadu_pd(cos_of), all(2.0)), _mm256_setzero_pd()};
-    const bounded two_sin = {_mm256_mul_pd(_mm256_loadu_pd(sin_of), all(2.0)), _mm256_setzero_pd()};
+    const known two_cos = {_mm256_mul_pd(_mm256_loadu_pd(cos_of), all(2.0))};
+    const known two_sin = {_mm256_mul_pd(_mm256_loadu_pd(sin_of), all(2.0))};
     const bounded mx = add(two_cos, fx), my = add(two_sin, fy);
 
     const crossing G = intersect(p1x, p1y, p3x, p3y, fx, fy, mx, my);
     const crossing H = intersect(fx, fy, mx, my, p3x, p3y, p5x, p5y);
     const crossing X = intersect(p2x, p2y, G.x, G.y, p4x, p4y, H.x, H.y);
 
-    const bounded fifty = exact(50.0);
+    const known fifty = exact(50.0);
     const bounded col = add(mul(X.x, fifty), exact(320.0));
     const bounded ro = sub(exact(200.0), mul(X.y, fifty));
     __m256d cx, cy, cx_in, cy_in;
