@@ -182,7 +182,8 @@ VECTOR_CODE crossing intersect(X1 x1, Y1 y1, X2 x2, Y2 y2, X3 x3, Y3 y3, X4 x4, 
     if (!every_lane(sum_large)) {
         const bounded sum = add(mul(dxa, dxa), mul(dxb, dxb));
         const __m256d e = _mm256_mul_pd(sum.e, all(enlarged));
-        sum_large = either(sum_large, _mm256_cmp_pd(_mm256_sub_pd(sum.v, e), all(1.000001e-16), _CMP_GT_OQ));
+        sum_large = either(sum_large,
+                           _mm256_cmp_pd(_mm256_sub_pd(sum.v, e), all(1.000001e-16), _CMP_GT_OQ));
         sum_small = _mm256_cmp_pd(_mm256_add_pd(sum.v, e), all(0.999999e-16), _CMP_LT_OQ);
     }
 
@@ -227,9 +228,8 @@ VECTOR_CODE __m256d decided_pixel(bounded v, __m256d* pixel, __m256d* in_range)
     return _mm256_cmp_pd(low, high, _CMP_EQ_OQ);
 }
 
-VECTOR_CODE void decide_four(const point_table& P, world_point F,
-                                                 const double* cos_of, const double* sin_of,
-                                                 int8_t* outcome, int16_t* column, int16_t* row)
+VECTOR_CODE void decide_four(const point_table& P, world_point F, const double* cos_of,
+                             const double* sin_of, int8_t* outcome, int16_t* column, int16_t* row)
 {
     const known p1x = exact(P[1].x), p1y = exact(P[1].y), p2x = exact(P[2].x), p2y = exact(P[2].y);
     const known p3x = exact(P[3].x), p3y = exact(P[3].y), p4x = exact(P[4].x), p4y = exact(P[4].y);
@@ -282,10 +282,13 @@ bool vector_steps_available()
     return __builtin_cpu_supports("avx2");
 }
 
-__attribute__((target("avx2"), flatten)) void decide_steps(const point_table& points, world_point F,
-                                                  const double* cos_of, const double* sin_of,
-                                                  int n, int8_t* outcome, int16_t* column,
-                                                  int16_t* row)
+// Flattened, so the values that do not change with the angle are computed
+// once for all the steps.
+__attribute__((target("avx2"), flatten)) void decide_steps(const point_table& points,
+                                                           world_point F, const double* cos_of,
+                                                           const double* sin_of, int n,
+                                                           int8_t* outcome, int16_t* column,
+                                                           int16_t* row)
 {
     for (int i = 0; i + 4 <= n; i += 4)
         decide_four(points, F, cos_of + i, sin_of + i, outcome + i, column + i, row + i);
