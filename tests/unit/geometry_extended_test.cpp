@@ -62,17 +62,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExtendedDeterminant, ::testing::ValuesIn(determi
 struct fit_case {
     const char* name;
     double x[5], y[5];
+    bool kind_differs;  // plain doubles would give another kind
 };
 
 // Points of the 0.02 grid that mouse presses give.
 const fit_case fit_cases[] = {
     // On a parabola: the discriminant's sign decides the kind.
     {"parabola_grid_ellipse_not_hyperbola",
-     {0.5, 0.18, -0.48, 1.2, 0.32}, {-1.42, -1.18, -1.84, -3.22, -1.24}},
+     {0.5, 0.18, -0.48, 1.2, 0.32}, {-1.42, -1.18, -1.84, -3.22, -1.24}, true},
     {"parabola_grid_hyperbola_not_ellipse",
-     {-0.56, -2.04, -1.98, -0.5, -1.24}, {2.66, 3.02, 2.66, 3.02, 0.62}},
+     {-0.56, -2.04, -1.98, -0.5, -1.24}, {2.66, 3.02, 2.66, 3.02, 0.62}, true},
     {"coefficients_last_bits",
-     {-4.28, -1.44, 0, 6.18, 5.9}, {-1.42, 1.98, 1.1, -0.54, -4.7}},
+     {-4.28, -1.44, 0, 6.18, 5.9}, {-1.42, 1.98, 1.1, -0.54, -4.7}, false},
 };
 
 int model_kind(const model_fit_result& r)
@@ -99,6 +100,7 @@ TEST_P(ExtendedFit, MatchesTheExtendedModel)
     for (int k = 0; k < 6; ++k)
         differs = differs || !same_bits(expected.coefficients[k], as_double.coefficients[k]);
     ASSERT_TRUE(differs);
+    ASSERT_EQ(model_kind(expected) != model_kind(as_double), c.kind_differs);
 
     point_table points = {};
     for (int i = 1; i <= 5; ++i)
@@ -113,16 +115,6 @@ TEST_P(ExtendedFit, MatchesTheExtendedModel)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtendedFit, ::testing::ValuesIn(fit_cases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ExtendedFit, KindDiffersFromPlainDoublesOnTheParabolaGrid)
-{
-    for (int i = 0; i < 2; ++i) {
-        const fit_case& c = fit_cases[i];
-        EXPECT_NE(model_kind(model_fit<long double>(c.x, c.y)),
-                  model_kind(model_fit<double>(c.x, c.y)))
-            << c.name;
-    }
-}
 
 void first_point(world_point x, void* context)
 {

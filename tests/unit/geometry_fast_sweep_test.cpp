@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/program_values.h"
-#include "geometry/sweep_vector.h"
 #include "geometry/tracing.h"
 #include "screen/plotting.h"
 #include "screen_test_support.h"
