@@ -5,10 +5,12 @@
 // reference are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/program_values.h"
 #include "geometry/conic_fit.h"
@@ -120,49 +122,79 @@ void pass_parabola_plain(benchmark::State& s) { run_pass(s, parabola, 1, pass::p
 
 }  // namespace
 
-BENCHMARK(pass_ellipse_plain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pass_ellipse_cold)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pass_ellipse)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pass_hyperbola_plain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pass_hyperbola_cold)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pass_hyperbola)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pass_parabola_plain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pass_parabola_cold)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pass_parabola)->Unit(benchmark::kMicrosecond);
+// Each is repeated, the repetitions of all of them run in random order (see
+// main), so a busy machine slows them alike; the ratios use the fastest
+// repetition of each and, as a check, the median.
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+#define PASS_BENCHMARK(name)                                                                 \
+    BENCHMARK(name)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly() \
+        ->ComputeStatistics("min", fastest)
+
+PASS_BENCHMARK(pass_ellipse_plain);
+PASS_BENCHMARK(pass_ellipse_cold);
+PASS_BENCHMARK(pass_ellipse);
+PASS_BENCHMARK(pass_hyperbola_plain);
+PASS_BENCHMARK(pass_hyperbola_cold);
+PASS_BENCHMARK(pass_hyperbola);
+PASS_BENCHMARK(pass_parabola_plain);
+PASS_BENCHMARK(pass_parabola_cold);
+PASS_BENCHMARK(pass_parabola);
 
 namespace {
 
-// Prints as usual and keeps each benchmark's time for the ratios.
+// Prints as usual and keeps the fastest and the median repetition of each
+// benchmark for the ratios.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.error_occurred)
+                continue;
+            if (run.aggregate_name == "min")
+                fastest[run.run_name.function_name] = run.GetAdjustedRealTime();
+            else if (run.aggregate_name == "median")
+                median[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> fastest, median;
 };
+
+// The ratio of two of the kept times, or a negative value when one is missing.
+double ratio(const std::map<std::string, double>& times, const std::string& a, const std::string& b)
+{
+    auto x = times.find(a), y = times.find(b);
+    if (x == times.end() || y == times.end() || y->second <= 0)
+        return -1;
+    return x->second / y->second;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Defaults that the command line can override.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nPass time over the plain loop's (targets: steady <= 0.25, cold <= 0.50):\n");
+    std::printf("\nPass time over the plain loop's, fastest repetitions (median repetitions)\n"
+                "targets: steady <= 0.25, first pass <= 0.50\n");
     for (const char* shape : {"pass_ellipse", "pass_hyperbola", "pass_parabola"}) {
         const std::string name = shape;
-        auto plain = reporter.times.find(name + "_plain");
-        auto cold = reporter.times.find(name + "_cold");
-        auto steady = reporter.times.find(name);
-        if (plain == reporter.times.end() || cold == reporter.times.end() ||
-            steady == reporter.times.end() || plain->second <= 0)
-            continue;
-        std::printf("  %-15s steady %.3f  cold %.3f\n", shape, steady->second / plain->second,
-                    cold->second / plain->second);
+        const std::string plain = name + "_plain";
+        const std::string cold = name + "_cold";
+        std::printf("  %-15s steady %.3f (%.3f)  first pass %.3f (%.3f)\n", shape,
+                    ratio(reporter.fastest, name, plain), ratio(reporter.median, name, plain),
+                    ratio(reporter.fastest, cold, plain), ratio(reporter.median, cold, plain));
     }
     benchmark::Shutdown();
     return 0;
