@@ -163,8 +163,13 @@ void allow_vector_steps(bool allowed)
     vector_steps_allowed = allowed;
 }
 
-int64_t sweep_conic_pixels(const point_table& points,
-                           void (*visit)(int16_t px, int16_t py, void* context), void* context)
+namespace {
+
+// Inlined into its two callers, so that the tracing calls plot_pixel
+// directly rather than through the pointer.
+[[gnu::always_inline]] inline int64_t sweep_pixels(const point_table& points,
+                                                   void (*visit)(int16_t px, int16_t py, void* context),
+                                                   void* context)
 {
     prepare_angles();
     world_point F;
@@ -218,8 +223,6 @@ int64_t sweep_conic_pixels(const point_table& points,
     return steps;
 }
 
-namespace {
-
 void plot_curve_pixel(int16_t px, int16_t py, void*)
 {
     plot_pixel(px, py, curve_colour);
@@ -227,9 +230,15 @@ void plot_curve_pixel(int16_t px, int16_t py, void*)
 
 }  // namespace
 
+int64_t sweep_conic_pixels(const point_table& points,
+                           void (*visit)(int16_t px, int16_t py, void* context), void* context)
+{
+    return sweep_pixels(points, visit, context);
+}
+
 void trace_conic(const point_table& points)
 {
     for (int i = 1; i <= 5; ++i)
         draw_marker(points[i].x, points[i].y, marker_colour);
-    sweep_conic_pixels(points, plot_curve_pixel, nullptr);
+    sweep_pixels(points, plot_curve_pixel, nullptr);
 }
