@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/determinant.h"
+#include "geometry/extended.h"
 #include "report/record.h"
 
 namespace {
@@ -14,7 +15,8 @@ void fill_minor(matrix8& a, const point_table& points, int skip)
     for (int i = 1; i <= 5; ++i) {
         const double x = points[i].x;
         const double y = points[i].y;
-        const double monomials[6] = {x * x, y * y, x * y, x, y, 1.0};
+        const double monomials[6] = {rounded(wide(x) * x), rounded(wide(y) * y),
+                                     rounded(wide(x) * y), x, y, 1.0};
         int c = 1;
         for (int m = 0; m < 6; ++m)
             if (m != skip)
@@ -52,27 +54,29 @@ conic_kind fit_conic(const point_table& points, double& A, double& B, double& C,
     if (!(m >= epsilon))
         return 0;
 
-    A = A / m;
-    B = B / m;
-    C = C / m;
-    D = D / m;
-    E = E / m;
-    F = F / m;
+    A = rounded(wide(A) / m);
+    B = rounded(wide(B) / m);
+    C = rounded(wide(C) / m);
+    D = rounded(wide(D) / m);
+    E = rounded(wide(E) / m);
+    F = rounded(wide(F) / m);
 
     // Full coefficients off the diagonal: 8 times the usual symmetric matrix.
-    a[1][1] = 2.0 * A; a[1][2] = C;       a[1][3] = D;
-    a[2][1] = C;       a[2][2] = 2.0 * B; a[2][3] = E;
-    a[3][1] = D;       a[3][2] = E;       a[3][3] = 2.0 * F;
+    a[1][1] = rounded(2.0 * wide(A)); a[1][2] = C;                     a[1][3] = D;
+    a[2][1] = C;                      a[2][2] = rounded(2.0 * wide(B)); a[2][3] = E;
+    a[3][1] = D;                      a[3][2] = E;                     a[3][3] = rounded(2.0 * wide(F));
     const double conic_det = determinant(a, 3);
-    const double discriminant = (A * 4.0) * B - C * C;
-    const double trace = A + B;
+    const double discriminant = rounded((wide(A) * 4.0) * B - wide(C) * C);
+    const double trace = rounded(wide(A) + B);
 
     conic_kind kind;
     if (std::fabs(conic_det) < epsilon)
         kind = 0;
-    else if (discriminant > 0 && conic_det * trace < 0)
+    // The products are compared, not stored: they stay extended, so they
+    // cannot underflow to zero.
+    else if (discriminant > 0 && wide(conic_det) * trace < 0)
         kind = 2;
-    else if (discriminant > 0 && conic_det * trace > 0)
+    else if (discriminant > 0 && wide(conic_det) * trace > 0)
         kind = 4;
     else if (discriminant < 0)
         kind = 3;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/extended.h"
+
 double determinant(matrix8& a, int16_t n)
 {
     int sign = 1;
@@ -22,7 +24,7 @@ double determinant(matrix8& a, int16_t n)
     // The last diagonal element is multiplied in untested.
     double product = static_cast<double>(sign);
     for (int16_t c = 1; c <= n; ++c)
-        product = a[c][c] * product;
+        product = rounded(wide(a[c][c]) * product);
     return product;
 }
 
@@ -36,9 +38,11 @@ void swap_rows(int16_t i, int16_t j, matrix8& a, int16_t n)
 }
 
 // p and q are copies: the multiplier stays the same although a[k][i] is
-// overwritten on the way.
+// overwritten on the way. The quotient is part of each column's expression,
+// so it is kept in extended precision, not rounded.
 void eliminate_row(int16_t k, int16_t i, double p, double q, matrix8& a, int16_t n)
 {
+    const extended multiplier = wide(q) / p;
     for (int16_t c = 1; c <= n; ++c)
-        a[k][c] = a[k][c] - a[i][c] * (q / p);
+        a[k][c] = rounded(a[k][c] - a[i][c] * multiplier);
 }

@@ -10,9 +10,25 @@ int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_po
 // Sweeps the turning line about the pivot and hands each point of the conic
 // it finds to visit. Returns the number of angle steps taken. Stops early
 // (after the step it is on) if adding angle_step no longer makes the angle
-// grow, so a zero, negative or not-a-number step cannot hang the sweep.
-int32_t sweep_conic(const point_table& points, void (*visit)(world_point x, void* context),
+// grow, so a zero, negative or not-a-number step cannot hang the sweep, and
+// when platform::keep_responsive, asked every few thousand steps, says the
+// window was closed.
+int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void* context),
                     void* context);
 
-// Draws the five markers, then sweeps the turning line and plots the conic.
+// The same sweep, handing visit the pixel (by screen_map) of each point that
+// has one, in the same order, with the same count of steps. Faster: the
+// angles' cosines and sines are kept for the session, and on processors with
+// AVX2 most steps are decided in vector doubles where that provably gives
+// the same pixel; every other step is computed as sweep_conic does.
+int64_t sweep_conic_pixels(const point_table& points,
+                           void (*visit)(int16_t px, int16_t py, void* context), void* context);
+
+// For tests: false leaves sweep_conic_pixels the portable path alone.
+void allow_vector_steps(bool allowed);
+// The next pass computes the angles again, as the first pass of a session does.
+void forget_angles();
+
+// Draws the five markers, then sweeps the turning line and plots the conic
+// (sweep_conic_pixels with plot_pixel).
 void trace_conic(const point_table& points);

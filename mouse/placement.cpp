@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "geometry/extended.h"
 #include "mouse/mouse_driver.h"
 #include "platform/events.h"
 #include "platform/timer.h"
@@ -71,7 +72,10 @@ void pick_point(world_point p1, world_point p2, world_point p3, world_point p4,
     const world_point candidates[5] = {p1, p2, p3, p4, p5};
     for (int16_t k = 1; k <= 5; ++k) {
         const world_point& p = candidates[k - 1];
-        double d = std::sqrt((w.x - p.x) * (w.x - p.x) + (w.y - p.y) * (w.y - p.y));
+        const extended dx = wide(w.x) - p.x;
+        const extended dy = wide(w.y) - p.y;
+        // The sum is rounded to a double as the square root's argument.
+        double d = std::sqrt(rounded(dx * dx + dy * dy));
         if (d < 0.5) {
             *index_out = k;
             return;
@@ -82,9 +86,9 @@ void pick_point(world_point p1, world_point p2, world_point p3, world_point p4,
 int16_t near_any_point(const pixel_table& pixels, int16_t x, int16_t y)
 {
     for (int k = 1; k <= 5; ++k) {
-        double dx = static_cast<double>(x) - pixels[k].x;
-        double dy = static_cast<double>(y) - pixels[k].y;
-        if (std::sqrt(dx * dx + dy * dy) < 5.0)
+        const extended dx = extended(x) - pixels[k].x;
+        const extended dy = extended(y) - pixels[k].y;
+        if (std::sqrt(rounded(dx * dx + dy * dy)) < 5.0)
             return 1;
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/extended.h"
 #include "platform/graphics.h"
 
 // The map's three numbers, exact in single precision.
@@ -10,11 +11,11 @@ static constexpr float origin_column = 320.0f;
 static constexpr float origin_row = 200.0f;
 
 // Truncates toward zero; 0 when v is not finite or outside the 16-bit range.
-static int16_t to_pixel(long double v, int16_t* out)
+static int16_t to_pixel(extended v, int16_t* out)
 {
     if (!std::isfinite(v))
         return 0;
-    long double t = std::trunc(v);
+    extended t = std::trunc(v);
     if (t < -32768.0L || t > 32767.0L)
         return 0;
     *out = static_cast<int16_t>(t);
@@ -25,8 +26,8 @@ int16_t screen_map(double x, double y, int16_t* px, int16_t* py)
 {
     // Extended precision throughout: the value is not rounded to a double
     // before it is truncated, which decides some pixels (0.25 maps to row 187).
-    long double column = static_cast<long double>(x) * pixels_per_unit + origin_column;
-    long double row = origin_row - static_cast<long double>(y) * pixels_per_unit;
+    extended column = wide(x) * pixels_per_unit + origin_column;
+    extended row = origin_row - wide(y) * pixels_per_unit;
     int16_t cx = 0;
     int16_t cy = 0;
     if (!to_pixel(column, &cx) || !to_pixel(row, &cy))
@@ -38,17 +39,21 @@ int16_t screen_map(double x, double y, int16_t* px, int16_t* py)
 
 world_point pixel_to_world(int16_t px, int16_t py)
 {
-    long double x = (static_cast<long double>(px) - origin_column) / pixels_per_unit;
-    long double y = (origin_row - static_cast<long double>(py)) / pixels_per_unit;
-    return {static_cast<double>(x), static_cast<double>(y)};
+    extended x = (extended(px) - origin_column) / pixels_per_unit;
+    extended y = (origin_row - extended(py)) / pixels_per_unit;
+    return {rounded(x), rounded(y)};
 }
 
 void plot_point(double x, double y, int16_t colour)
 {
     int16_t px = 0;
     int16_t py = 0;
-    if (!screen_map(x, y, &px, &py))
-        return;
+    if (screen_map(x, y, &px, &py))
+        plot_pixel(px, py, colour);
+}
+
+void plot_pixel(int16_t px, int16_t py, int16_t colour)
+{
     putpixel(px, py, colour);
     if (thick_pixels != 0) {
         putpixel(px, py + 1, colour);

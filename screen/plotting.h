@@ -11,5 +11,8 @@ int16_t screen_map(double x, double y, int16_t* px, int16_t* py);
 world_point pixel_to_world(int16_t px, int16_t py);
 
 void plot_point(double x, double y, int16_t colour);
+// plot_point's drawing of the pixel it mapped to: one pixel, or the 2 x 2
+// block when thick_pixels is set.
+void plot_pixel(int16_t px, int16_t py, int16_t colour);
 void draw_marker(double x, double y, int16_t colour);
 void draw_markers(const point_table& points);

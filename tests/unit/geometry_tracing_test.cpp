@@ -30,7 +30,7 @@ TEST(Tracing, EllipseEveryStepPlotsOnTheCurve)
     point_table points;
     ellipse_points(points);
     std::vector<world_point> visited;
-    const int32_t steps = sweep_conic(points, collect, &visited);
+    const int64_t steps = sweep_conic(points, collect, &visited);
     EXPECT_EQ(steps, 36001);
     EXPECT_EQ(visited.size(), 36001u);
     double worst = 0;
@@ -65,7 +65,7 @@ TEST(Tracing, StepCounts)
 {
     const struct {
         double step;
-        int32_t steps;
+        int64_t steps;
     } cases[] = {
         {0.01, 36001}, {1.0, 361}, {0.5, 721}, {0.1, 3600},
         // A step that does not make the angle grow ends the sweep after one step.

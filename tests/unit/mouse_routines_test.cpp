@@ -139,6 +139,9 @@ TEST(HitTests, PickPointInWorldUnitsLowerIndexFirst)
         {origin, near_origin, 330, 200, 1},   // both within reach: the lower number
         {near_origin, origin, 330, 200, 1},
         {far, far, 0, 0, 0},
+        // P1 placed at pixel (319, 200), the press 25 pixels away: in doubles
+        // 0.48 - (-0.02) rounds to 0.5, in extended d is 0.49999999999999994.
+        {{-0.02, 0}, far, 344, 200, 1},
     };
     for (const auto& c : cases) {
         int16_t index = -1;
