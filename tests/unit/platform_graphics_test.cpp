@@ -13,6 +13,8 @@
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "png_read.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -108,23 +110,58 @@ INSTANTIATE_TEST_SUITE_P(BothHeights, GraphicsInit,
                                            height_case{350, EGA, EGAHI}),
                          [](const auto& info) { return "Rows" + std::to_string(info.param.rows); });
 
-TEST_F(GraphicsTest, InitWithoutDisplayFailsAndLeavesGraphicsOff)
+struct detection_case {
+    const char* name;
+    bool window_system, window_opens;
+    bool graphics;       // initgraph succeeds
+    bool window_opened;  // and shows a window
+};
+
+class GraphicsDetection : public GraphicsTest,
+                          public ::testing::WithParamInterface<detection_case> {};
+
+TEST_P(GraphicsDetection, FindsTheWindowOrTheFramebufferAlone)
 {
-    platform::headless_display absent(false);
-    platform::use_display(&absent);
+    const detection_case& c = GetParam();
+    temp_dir dir;
+    platform::headless_display d(c.window_system, c.window_opens);
+    platform::use_display(&d);
     const auto before = lit_pixels();  // whatever an earlier screen left
     int driver = DETECT;
     int mode = 0;
     initgraph(&driver, &mode, "");
-    EXPECT_LT(graphresult(), 0);
-    EXPECT_FALSE(platform::graphics_on());
-    EXPECT_FALSE(absent.is_open());
+    EXPECT_EQ(graphresult() == grOk, c.graphics);
+    EXPECT_EQ(platform::graphics_on(), c.graphics);
+    EXPECT_EQ(d.is_open(), c.window_opened);
+    EXPECT_EQ(platform::graphics_offscreen(), c.graphics && !c.window_opened);
 
-    // Drawing without graphics mode changes nothing.
     putpixel(10, 10, 4);
     outtextxy(0, 0, "ABC");
-    EXPECT_EQ(lit_pixels(), before);
+    if (!c.graphics) {
+        EXPECT_EQ(lit_pixels(), before) << "drawing without graphics mode changes nothing";
+        return;
+    }
+    EXPECT_EQ(platform::pixel_at(10, 10), 4);
+    std::vector<uint8_t> picture(platform::framebuffer_pixels(),
+                                 platform::framebuffer_pixels() + 640 * 480);
+    testing::internal::CaptureStderr();
+    closegraph();
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (c.window_opened) {
+        EXPECT_EQ(said, "");
+        EXPECT_NE(access("zantiro-001.png", F_OK), 0) << "only a picture nobody saw is saved";
+    } else {
+        EXPECT_EQ(said, "zantiro: figura gravada em zantiro-001.png\n");
+        EXPECT_EQ(read_png_indices("zantiro-001.png", 640, 480), picture);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Detection, GraphicsDetection,
+    ::testing::Values(detection_case{"Window", true, true, true, true},
+                      detection_case{"NoWindowSystem", false, false, true, false},
+                      detection_case{"WindowRefused", true, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GraphicsTest, PixelsCountFromViewportAndClipAtAllEdges)
 {
