@@ -112,6 +112,11 @@ int main(int argc, char** argv)
     const char* mode = argv[2];
     if (std::strcmp(mode, "crop") == 0 && argc == 8) {
         int x = std::atoi(argv[3]), y = std::atoi(argv[4]), w = std::atoi(argv[5]), h = std::atoi(argv[6]);
+        if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > static_cast<int>(s.width) ||
+            y + h > static_cast<int>(s.height)) {
+            std::fprintf(stderr, "frame_probe: the rectangle is not on the screen\n");
+            return 1;
+        }
         FILE* out = std::fopen(argv[7], "wb");
         if (!out)
             return 1;
@@ -128,6 +133,11 @@ int main(int argc, char** argv)
         return 2;
     const uint32_t colour = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 16));
     int x = std::atoi(argv[4]), y = std::atoi(argv[5]), w = std::atoi(argv[6]), h = std::atoi(argv[7]);
+    if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > static_cast<int>(s.width) ||
+        y + h > static_cast<int>(s.height)) {
+        std::fprintf(stderr, "frame_probe: the rectangle is not on the screen\n");
+        return 1;
+    }
     const double timeout = std::atof(argv[8]);
 
     if (std::strcmp(mode, "start") == 0 && argc >= 11 && std::strcmp(argv[9], "--") == 0) {
