@@ -41,18 +41,22 @@ int last_visible(int origin, int scale, int window_size)
     return room <= 0 ? -1 : room / scale - 1;
 }
 
+// Stores through memcpy: the compiler makes plain stores of them, and rows
+// need not be aligned to the pixel size.
 template <typename T>
-void scale_row(const uint8_t* src, int count, const uint32_t values[16], int scale, T* dst)
+void scale_row(const uint8_t* src, int count, const uint32_t values[16], int scale, uint8_t* dst)
 {
     if (scale == 1) {
-        for (int i = 0; i < count; ++i)
-            dst[i] = static_cast<T>(values[src[i] & 15]);
+        for (int i = 0; i < count; ++i) {
+            const T v = static_cast<T>(values[src[i] & 15]);
+            std::memcpy(dst + static_cast<ptrdiff_t>(i) * sizeof(T), &v, sizeof(T));
+        }
         return;
     }
     for (int i = 0; i < count; ++i) {
-        T v = static_cast<T>(values[src[i] & 15]);
-        for (int k = 0; k < scale; ++k)
-            *dst++ = v;
+        const T v = static_cast<T>(values[src[i] & 15]);
+        for (int k = 0; k < scale; ++k, dst += sizeof(T))
+            std::memcpy(dst, &v, sizeof(T));
     }
 }
 
@@ -92,16 +96,16 @@ screen_rect convert_rect(const uint8_t* indices, int frame_width, int frame_heig
                          static_cast<ptrdiff_t>(layout.x + r.left * s) * bpp;
         switch (bpp) {
         case 4:
-            scale_row(src, count, values, s, reinterpret_cast<uint32_t*>(first));
+            scale_row<uint32_t>(src, count, values, s, first);
             break;
         case 2:
-            scale_row(src, count, values, s, reinterpret_cast<uint16_t*>(first));
+            scale_row<uint16_t>(src, count, values, s, first);
             break;
         case 3:
             scale_row_3(src, count, values, s, first);
             break;
         default:
-            scale_row(src, count, values, s, first);
+            scale_row<uint8_t>(src, count, values, s, first);
             break;
         }
         for (int k = 1; k < s; ++k)
