@@ -368,11 +368,6 @@ bool window_closed()
     return closed;
 }
 
-unsigned long long events_handled()
-{
-    return handled;
-}
-
 unsigned long long now_ms()
 {
     return current_display().now_ms();

@@ -46,9 +46,6 @@ int take_key();
 // The window was closed since graphics mode began.
 bool window_closed();
 
-// Count of display events and terminal keys taken so far.
-unsigned long long events_handled();
-
 // Clock of the current display, in milliseconds.
 unsigned long long now_ms();
 
