@@ -311,3 +311,48 @@ TEST_F(GraphicsTest, TextInCurrentColourAtViewportOffsetAndClipped)
 }
 
 }  // namespace
+
+// Whatever the drawing, every pixel that changed lies in one of the reported
+// rectangles, and there are never more of them than the presenter takes.
+TEST_F(GraphicsTest, ChangedPixelsLieInTheReportedRectangles)
+{
+    open_screen();
+    platform::clear_framebuffer_dirty();
+    std::vector<uint8_t> before(platform::framebuffer_pixels(), platform::framebuffer_pixels() + 640 * 480);
+    EXPECT_FALSE(platform::framebuffer_dirty());
+
+    // Fields, texts at scattered places, and the pixels of a curve.
+    for (int i = 0; i < 9; ++i) {
+        setviewport(40 * i, 30 * i, 40 * i + 100, 30 * i + 40, 1);
+        clearviewport();
+        setcolor(i + 1);
+        outtextxy(3, 4, "(1.00, 2.00)");
+    }
+    setviewport(0, 0, 639, 455, 1);
+    for (int x = 0; x < 640; x += 7)
+        putpixel(x, (x * x) % 456, 12);
+    EXPECT_TRUE(platform::framebuffer_plotted());
+
+    platform::screen_rect rects[platform::max_dirty_rects];
+    const int n = platform::framebuffer_dirty_rects(rects);
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, platform::max_dirty_rects);
+    const uint8_t* now = platform::framebuffer_pixels();
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (now[y * 640 + x] == before[y * 640 + x])
+                continue;
+            bool covered = false;
+            for (int i = 0; i < n; ++i)
+                covered = covered || (x >= rects[i].left && x <= rects[i].right && y >= rects[i].top &&
+                                      y <= rects[i].bottom);
+            ASSERT_TRUE(covered) << "changed pixel " << x << "," << y << " in no rectangle";
+        }
+
+    platform::clear_framebuffer_dirty();
+    EXPECT_EQ(platform::framebuffer_dirty_rects(rects), 0);
+    EXPECT_FALSE(platform::framebuffer_plotted());
+    outtextxy(0, 0, "A");
+    EXPECT_TRUE(platform::framebuffer_dirty());
+    EXPECT_FALSE(platform::framebuffer_plotted()) << "text is not picture pixels";
+}
