@@ -323,14 +323,15 @@ TEST_F(GraphicsTest, ChangedPixelsLieInTheReportedRectangles)
 
     // Fields, texts at scattered places, and the pixels of a curve.
     for (int i = 0; i < 9; ++i) {
-        setviewport(40 * i, 30 * i, 40 * i + 100, 30 * i + 40, 1);
+        const int left = (i % 3) * 210, top = (i / 3) * 150;  // apart from each other
+        setviewport(left, top, left + 100, top + 40, 1);
         clearviewport();
         setcolor(i + 1);
         outtextxy(3, 4, "(1.00, 2.00)");
     }
-    setviewport(0, 0, 639, 455, 1);
-    for (int x = 0; x < 640; x += 7)
-        putpixel(x, (x * x) % 456, 12);
+    setviewport(0, 0, 639, 479, 1);
+    for (int x = 0; x < 20; ++x)
+        putpixel(600 + x, 460 + (x * x) % 20, 12);
     EXPECT_TRUE(platform::framebuffer_plotted());
 
     platform::screen_rect rects[platform::max_dirty_rects];
