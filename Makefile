@@ -26,8 +26,11 @@ test: build
 
 bench: setup
 	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build-release -j$$(nproc) --target zantiro_bench
+	@cmake --build build-release -j$$(nproc) --target zantiro_bench zantiro
 	./build-release/bench/zantiro_bench
+	@c++ -O2 -std=c++20 bench/tools/frame_probe.cpp $$(pkg-config --cflags --libs x11 xtst) \
+		-o build-release/frame_probe
+	bench/display_figures.sh build-release/zantiro build-release/frame_probe
 
 # Installs under PREFIX, inside DESTDIR when one is given (staged installs).
 install: build

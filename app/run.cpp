@@ -10,6 +10,7 @@
 #include "mouse/mouse_driver.h"
 #include "mouse/placement.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/text_file.h"
 #include "report/console_texts.h"
@@ -22,6 +23,7 @@ static int end_run(int status)
         std::fclose(report_file);
         report_file = nullptr;
     }
+    platform::shutdown_display();
     std::fflush(stdout);
     return status;
 }

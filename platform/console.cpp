@@ -10,6 +10,7 @@
 int getch()
 {
     if (platform::graphics_input()) {
+        ++platform::program_activity;
         while (!platform::key_pending())
             platform::pump_events(-1);
         return platform::take_key();
@@ -31,7 +32,10 @@ int getch()
 int kbhit()
 {
     if (platform::graphics_input()) {
-        platform::pump_events(0);
+        // A loop of kbhit calls sleeps until something arrives.
+        static unsigned long long seen = ~0ull;
+        if (!platform::key_pending())
+            platform::pump_for_poll(seen);
         return platform::key_pending() ? 1 : 0;
     }
 

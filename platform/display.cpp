@@ -1,5 +1,6 @@
 #include "platform/display.h"
 
+#include "platform/offscreen.h"
 #include "platform/sdl_display.h"
 
 namespace platform {
@@ -7,17 +8,30 @@ namespace platform {
 namespace {
 
 display* installed = nullptr;
+bool offscreen_on = false;
 
 }  // namespace
 
 display& current_display()
 {
+    if (offscreen_on)
+        return offscreen_display();
     return installed ? *installed : sdl_window_display();
 }
 
 void use_display(display* d)
 {
     installed = d;
+}
+
+void use_offscreen(bool on)
+{
+    offscreen_on = on;
+}
+
+void shutdown_display()
+{
+    shutdown_sdl_window_display();
 }
 
 }  // namespace platform

@@ -28,14 +28,15 @@ bool input_on = false;
 int terminal_fd = -1;
 unsigned long long handled = 0;
 
-// Presenting: the last frame shown and the cursor drawn into it.
+// Presenting: the frame the window shows (the cursor drawn into it), and
+// what it showed last.
 uint8_t frame[screen_width * max_screen_height];
 bool shown_before = false;
+bool whole_frame_wanted = true;
 unsigned long long last_present = 0;
 mouse_cursor shown_cursor;
-
-// The terminal is polled between slices of a display wait of at most this.
-constexpr int terminal_slice_ms = 10;
+// When the program last came back from a wait or a poll.
+unsigned long long last_pump = 0;
 
 void queue_key(int code)
 {
@@ -88,6 +89,9 @@ void handle(const display_event& e)
     case event_type::screenshot:
         take_screenshot();
         break;
+    case event_type::expose:
+        whole_frame_wanted = true;
+        break;
     case event_type::none:
         break;
     }
@@ -117,7 +121,7 @@ bool take_pending()
 {
     bool got = false;
     display_event e;
-    while (current_display().next_event(e, 0)) {
+    while (current_display().next_event(e, 0, -1)) {
         handle(e);
         got = true;
     }
@@ -139,42 +143,117 @@ int refresh_interval()
     return std::max(1, current_display().refresh_interval_ms());
 }
 
-// The framebuffer or the cursor differs from what the window shows.
-bool frame_wanted(mouse_cursor& cursor)
+// The screen rectangle that the cursor's shape covers, clipped to the screen.
+screen_rect cursor_box(const mouse_cursor& c, int height)
 {
-    current_mouse_cursor(cursor);
-    return !shown_before || framebuffer_dirty() || !same_cursor(cursor, shown_cursor);
+    return screen_rect{std::max(0, c.x - c.hot_x), std::max(0, c.y - c.hot_y),
+                       std::min(screen_width - 1, c.x - c.hot_x + 15),
+                       std::min(height - 1, c.y - c.hot_y + 15)};
+}
+
+bool is_empty(const screen_rect& r)
+{
+    return r.left > r.right || r.top > r.bottom;
+}
+
+bool overlap(const screen_rect& a, const screen_rect& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Adds r to the list, merged with every rectangle it overlaps.
+void add_rect(screen_rect* rects, int& count, screen_rect r)
+{
+    if (is_empty(r))
+        return;
+    for (int i = 0; i < count;) {
+        if (overlap(rects[i], r)) {
+            r = screen_rect{std::min(r.left, rects[i].left), std::min(r.top, rects[i].top),
+                            std::max(r.right, rects[i].right), std::max(r.bottom, rects[i].bottom)};
+            rects[i] = rects[--count];
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    rects[count++] = r;
 }
 
 // Milliseconds until a wanted frame is due (0: now), -1 when none is wanted.
+// New picture pixels, the first frame and a lost window image are shown at
+// once; text and cursor changes at most once per refresh.
 long long frame_due_in()
 {
-    mouse_cursor cursor;
-    if (!graphics_input() || !frame_wanted(cursor))
+    if (!graphics_input())
         return -1;
-    if (!shown_before)
+    if (!shown_before || whole_frame_wanted || framebuffer_plotted())
         return 0;
+    mouse_cursor cursor;
+    current_mouse_cursor(cursor);
+    if (!framebuffer_dirty() && same_cursor(cursor, shown_cursor))
+        return -1;
     unsigned long long due = last_present + static_cast<unsigned long long>(refresh_interval());
     unsigned long long now = now_ms();
     return due > now ? static_cast<long long>(due - now) : 0;
 }
 
-void present_if_due()
+// Brings the shown frame up to date in the changed rectangles only and
+// hands those to the display.
+void present_changes()
 {
-    if (frame_due_in() != 0)
-        return;
     mouse_cursor cursor;
     current_mouse_cursor(cursor);
-    int h = std::clamp(screen_height(), 0, max_screen_height);
-    std::memcpy(frame, framebuffer_pixels(), static_cast<size_t>(screen_width) * static_cast<size_t>(h));
-    if (cursor.visible)
-        compose_cursor(frame, screen_width, h, cursor.shape, cursor.hot_x, cursor.hot_y,
-                       cursor.x, cursor.y);
-    current_display().present(frame, screen_width, h);
+    const int h = std::clamp(screen_height(), 1, max_screen_height);
+    const uint8_t* pixels = framebuffer_pixels();
+
+    screen_rect rects[max_dirty_rects + 2];
+    int count = 0;
+    bool compose = cursor.visible;
+    if (!shown_before || whole_frame_wanted) {
+        rects[count++] = screen_rect{0, 0, screen_width - 1, h - 1};
+    } else {
+        screen_rect changed[max_dirty_rects];
+        int n = framebuffer_dirty_rects(changed);
+        for (int i = 0; i < n; ++i)
+            add_rect(rects, count, changed[i]);
+        const screen_rect now_box = cursor_box(cursor, h);
+        if (!same_cursor(cursor, shown_cursor)) {
+            if (shown_cursor.visible)
+                add_rect(rects, count, cursor_box(shown_cursor, h));
+            if (cursor.visible)
+                add_rect(rects, count, now_box);
+        } else if (cursor.visible) {
+            // Pixels changed under an unmoved cursor: draw it again over them.
+            bool under = false;
+            for (int i = 0; i < count; ++i)
+                under = under || overlap(rects[i], now_box);
+            if (under)
+                add_rect(rects, count, now_box);
+            compose = under;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const screen_rect& r = rects[i];
+        for (int y = r.top; y <= r.bottom; ++y)
+            std::memcpy(frame + y * screen_width + r.left, pixels + y * screen_width + r.left,
+                        static_cast<size_t>(r.right - r.left + 1));
+    }
+    if (compose)
+        compose_cursor(frame, screen_width, h, cursor.shape, cursor.hot_x, cursor.hot_y, cursor.x,
+                       cursor.y);
+    if (count > 0)
+        current_display().present(frame, screen_width, h, rects, count);
     clear_framebuffer_dirty();
     shown_cursor = cursor;
     shown_before = true;
+    whole_frame_wanted = false;
     last_present = now_ms();
+}
+
+void present_if_due()
+{
+    if (frame_due_in() == 0)
+        present_changes();
 }
 
 // The smaller of two waits, -1 meaning no limit.
@@ -191,55 +270,54 @@ long long shorter(long long a, long long b)
 
 bool pump_events(int timeout_ms)
 {
-    if (timeout_ms == 0) {
-        bool got = take_pending();
-        present_if_due();
-        return got;
-    }
-    // A wait returns at once for what is pending already, so the display is
-    // asked only once per call; this is what keeps polling loops cheap.
-    bool got = take_terminal_keys();
-    present_if_due();
-    if (got)
-        return true;
-
-    unsigned long long deadline = now_ms() + static_cast<unsigned long long>(std::max(timeout_ms, 0));
-    for (;;) {
-        long long wait = -1;
-        if (timeout_ms > 0) {
-            unsigned long long now = now_ms();
-            wait = deadline > now ? static_cast<long long>(deadline - now) : 0;
+    bool got = take_pending();
+    if (timeout_ms != 0) {
+        const unsigned long long deadline =
+            now_ms() + static_cast<unsigned long long>(std::max(timeout_ms, 0));
+        for (;;) {
+            if (got)
+                break;
+            // The program is about to wait: what it drew is shown first.
+            present_if_due();
+            long long wait = -1;
+            if (timeout_ms > 0) {
+                unsigned long long now = now_ms();
+                if (now >= deadline)
+                    break;
+                wait = static_cast<long long>(deadline - now);
+            }
+            wait = shorter(wait, frame_due_in());
+            display_event e;
+            if (current_display().next_event(e, static_cast<int>(std::min<long long>(wait, 1 << 30)),
+                                             terminal_fd)) {
+                handle(e);
+                got = true;
+            }
+            got = take_pending() || got;
         }
-        wait = shorter(wait, frame_due_in());
-        if (terminal_fd >= 0)
-            wait = shorter(wait, terminal_slice_ms);
-
-        display_event e;
-        if (current_display().next_event(e, static_cast<int>(std::min<long long>(wait, 1 << 30)))) {
-            handle(e);
-            take_pending();  // and what came with it
-            got = true;
-        } else {
-            got = take_terminal_keys();  // the display had nothing: no need to ask again
-        }
-        present_if_due();
-        if (got)
-            return true;
-        if (timeout_ms > 0 && now_ms() >= deadline)
-            return false;
     }
+    last_pump = now_ms();
+    return got;
+}
+
+void pump_for_poll(unsigned long long& poller_seen)
+{
+    const bool idle = graphics_input() && !closed && poller_seen == program_activity + handled;
+    pump_events(idle ? -1 : 0);
+    poller_seen = program_activity + handled;
 }
 
 bool keep_responsive()
 {
     if (!graphics_input())
-        return false;
-    static unsigned long long last_look = 0;
-    unsigned long long now = now_ms();
-    if (now - last_look >= static_cast<unsigned long long>(refresh_interval())) {
-        last_look = now;
-        pump_events(0);
-    }
+        return closed;
+    const unsigned long long now = now_ms();
+    if (now < last_pump + static_cast<unsigned long long>(refresh_interval()))
+        return closed;
+    last_pump = now;
+    take_pending();
+    if (frame_due_in() >= 0)
+        present_changes();
     return closed;
 }
 
@@ -249,6 +327,7 @@ void begin_graphics_input()
     closed = false;
     mouse_release_all();
     shown_before = false;
+    whole_frame_wanted = true;
     input_on = true;
     drop_terminal();
     terminal_fd = open_terminal();
@@ -287,11 +366,6 @@ int take_key()
 bool window_closed()
 {
     return closed;
-}
-
-unsigned long long events_handled()
-{
-    return handled;
 }
 
 unsigned long long now_ms()

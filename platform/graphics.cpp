@@ -1,11 +1,15 @@
 #include "platform/graphics.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/font8x8.h"
 #include "platform/framebuffer.h"
+#include "platform/screenshot.h"
 
 // The driver image: only its address matters, since the driver is built in.
 const unsigned char EGAVGA_driver[] = {'E', 'G', 'A', 'V', 'G', 'A', 0};
@@ -22,8 +26,67 @@ uint8_t pixels[platform::max_screen_height * platform::screen_width];
 int selected_rows = platform::max_screen_height;  // for the next initgraph
 int rows = platform::max_screen_height;           // of the current screen
 bool on = false;
+bool offscreen = false;
 bool dirty = false;
+bool plotted = false;
 int result = grOk;
+
+// What changed since the presenter last looked: the bounding box of the
+// pixels set with putpixel, and the rectangles of clears and texts.
+constexpr rect no_rect{platform::screen_width, platform::max_screen_height, -1, -1};
+rect plot_box = no_rect;
+rect changed[platform::max_dirty_rects - 1];
+int changed_count = 0;
+
+bool empty(const rect& r)
+{
+    return r.left > r.right || r.top > r.bottom;
+}
+
+rect unite(const rect& a, const rect& b)
+{
+    return rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+long long area(const rect& r)
+{
+    return empty(r) ? 0 : static_cast<long long>(r.right - r.left + 1) * (r.bottom - r.top + 1);
+}
+
+bool touching(const rect& a, const rect& b)
+{
+    return a.left <= b.right + 1 && b.left <= a.right + 1 && a.top <= b.bottom + 1 &&
+           b.top <= a.bottom + 1;
+}
+
+// Adds a changed rectangle: merged into one it touches, or kept apart while
+// there is room, else merged where that adds the least area.
+void mark_changed(const rect& r)
+{
+    if (empty(r))
+        return;
+    dirty = true;
+    for (int i = 0; i < changed_count; ++i)
+        if (touching(changed[i], r)) {
+            changed[i] = unite(changed[i], r);
+            return;
+        }
+    if (changed_count < static_cast<int>(std::size(changed))) {
+        changed[changed_count++] = r;
+        return;
+    }
+    int best = 0;
+    long long best_growth = -1;
+    for (int i = 0; i < changed_count; ++i) {
+        long long growth = area(unite(changed[i], r)) - area(changed[i]);
+        if (best_growth < 0 || growth < best_growth) {
+            best = i;
+            best_growth = growth;
+        }
+    }
+    changed[best] = unite(changed[best], r);
+}
 
 rect viewport{0, 0, platform::screen_width - 1, platform::max_screen_height - 1};
 bool clipping = true;
@@ -37,16 +100,31 @@ rect drawable()
     return rect{0, 0, platform::screen_width - 1, rows - 1};
 }
 
-// Sets the pixel at viewport position (x, y) if it lies within the limits.
-// Wide arithmetic keeps any int position from overflowing.
-void plot(const rect& limits, long long x, long long y, int c)
+// Sets the pixel at viewport position (x, y) if it lies within the limits,
+// and grows the box of changed pixels. Wide arithmetic keeps any int
+// position from overflowing.
+bool plot(const rect& limits, long long x, long long y, int c, rect& box)
 {
     long long sx = viewport.left + x;
     long long sy = viewport.top + y;
     if (sx < limits.left || sx > limits.right || sy < limits.top || sy > limits.bottom)
-        return;
+        return false;
     pixels[sy * platform::screen_width + sx] = static_cast<uint8_t>(c & 15);
-    dirty = true;
+    const int ix = static_cast<int>(sx);
+    const int iy = static_cast<int>(sy);
+    box.left = std::min(box.left, ix);
+    box.right = std::max(box.right, ix);
+    box.top = std::min(box.top, iy);
+    box.bottom = std::max(box.bottom, iy);
+    return true;
+}
+
+// The whole screen has changed (graphics mode begins).
+void mark_all_changed()
+{
+    changed_count = 0;
+    plot_box = no_rect;
+    mark_changed(rect{0, 0, platform::screen_width - 1, rows - 1});
 }
 
 }  // namespace
@@ -84,11 +162,21 @@ void initgraph(int* graphdriver, int* graphmode, const char*)
     if (new_rows != 0) {
         if (on)
             closegraph();
+        // Detection: the window system when there is one; where there is
+        // none, a framebuffer that no window shows.
         platform::display& d = platform::current_display();
-        if (d.available() && d.open(platform::screen_width, new_rows))
-            result = grOk;
-        else
-            result = grNotDetected;
+        if (!d.available()) {
+            offscreen = true;
+            platform::use_offscreen(true);
+            result = platform::current_display().open(platform::screen_width, new_rows) ? grOk
+                                                                                        : grNotDetected;
+        } else {
+            result = d.open(platform::screen_width, new_rows) ? grOk : grNotDetected;
+        }
+        if (result != grOk && offscreen) {
+            platform::use_offscreen(false);
+            offscreen = false;
+        }
     }
     if (result != grOk) {
         if (graphdriver)
@@ -101,7 +189,7 @@ void initgraph(int* graphdriver, int* graphmode, const char*)
     viewport = rect{0, 0, platform::screen_width - 1, rows - 1};
     clipping = true;
     colour = default_colour;
-    dirty = true;
+    mark_all_changed();
     on = true;
     if (graphdriver)
         *graphdriver = driver;
@@ -129,6 +217,7 @@ int getmaxy()
 
 void setviewport(int left, int top, int right, int bottom, int clip)
 {
+    ++platform::program_activity;
     if (!on)
         return;
     if (left < 0 || top < 0 || right >= platform::screen_width || bottom >= rows || left > right ||
@@ -142,24 +231,28 @@ void setviewport(int left, int top, int right, int bottom, int clip)
 
 void clearviewport()
 {
+    ++platform::program_activity;
     if (!on)
         return;
     for (int y = viewport.top; y <= viewport.bottom; ++y)
         std::memset(pixels + y * platform::screen_width + viewport.left, 0,
                     static_cast<size_t>(viewport.right - viewport.left + 1));
-    dirty = true;
+    mark_changed(viewport);
 }
 
 void setcolor(int color)
 {
+    ++platform::program_activity;
     colour = color & 15;
 }
 
 void outtextxy(int x, int y, const char* textstring)
 {
+    ++platform::program_activity;
     if (!on || !textstring)
         return;
     const rect limits = drawable();
+    rect box = no_rect;
     long long left = x;
     for (const char* p = textstring; *p != '\0'; ++p, left += platform::glyph_width) {
         const uint8_t* glyph = platform::glyph_rows(static_cast<unsigned char>(*p));
@@ -168,15 +261,18 @@ void outtextxy(int x, int y, const char* textstring)
         for (int r = 0; r < platform::glyph_height; ++r)
             for (int c = 0; c < platform::glyph_width; ++c)
                 if (glyph[r] & (0x80u >> c))
-                    plot(limits, left + c, static_cast<long long>(y) + r, colour);
+                    plot(limits, left + c, static_cast<long long>(y) + r, colour, box);
     }
+    mark_changed(box);
 }
 
 void putpixel(int x, int y, int color)
 {
     if (!on)
         return;
-    plot(drawable(), x, y, color);
+    ++platform::program_activity;
+    if (plot(drawable(), x, y, color, plot_box))
+        dirty = plotted = true;
 }
 
 void closegraph()
@@ -186,6 +282,18 @@ void closegraph()
     platform::end_graphics_input();
     platform::current_display().close();
     on = false;
+    if (offscreen) {
+        // Nobody saw the picture: it is kept as Print Screen would keep it.
+        platform::use_offscreen(false);
+        offscreen = false;
+        char name[64];
+        int err = platform::save_screenshot(name, sizeof name);
+        if (err == 0)
+            std::fprintf(stderr, "zantiro: figura gravada em %s\n", name);
+        else
+            std::fprintf(stderr, "zantiro: figura nao gravada: %s\n", std::strerror(err));
+        std::fflush(stderr);
+    }
 }
 
 namespace platform {
@@ -204,6 +312,11 @@ int screen_height()
 bool graphics_on()
 {
     return on;
+}
+
+bool graphics_offscreen()
+{
+    return on && offscreen;
 }
 
 const uint8_t* framebuffer_pixels()
@@ -226,6 +339,24 @@ bool framebuffer_dirty()
 void clear_framebuffer_dirty()
 {
     dirty = false;
+    plotted = false;
+    plot_box = no_rect;
+    changed_count = 0;
+}
+
+int framebuffer_dirty_rects(screen_rect* out)
+{
+    int n = 0;
+    for (int i = 0; i < changed_count; ++i)
+        out[n++] = screen_rect{changed[i].left, changed[i].top, changed[i].right, changed[i].bottom};
+    if (!empty(plot_box))
+        out[n++] = screen_rect{plot_box.left, plot_box.top, plot_box.right, plot_box.bottom};
+    return n;
+}
+
+bool framebuffer_plotted()
+{
+    return plotted;
 }
 
 }  // namespace platform

@@ -4,7 +4,10 @@
 
 namespace platform {
 
-headless_display::headless_display(bool display_present) : present_(display_present) {}
+headless_display::headless_display(bool display_present, bool window_opens)
+    : present_(display_present), opens_(window_opens)
+{
+}
 
 void headless_display::add(uint64_t at_ms, const display_event& event)
 {
@@ -45,6 +48,11 @@ void headless_display::screenshot(uint64_t at_ms)
     add(at_ms, {event_type::screenshot});
 }
 
+void headless_display::expose(uint64_t at_ms)
+{
+    add(at_ms, {event_type::expose});
+}
+
 bool headless_display::available()
 {
     return present_;
@@ -52,7 +60,7 @@ bool headless_display::available()
 
 bool headless_display::open(int, int)
 {
-    open_ = present_;
+    open_ = present_ && opens_;
     return open_;
 }
 
@@ -61,15 +69,19 @@ void headless_display::close()
     open_ = false;
 }
 
-void headless_display::present(const uint8_t* indices, int width, int height)
+void headless_display::present(const uint8_t* indices, int width, int height,
+                               const screen_rect* rects, int count)
 {
     ++frames_;
+    rects_.assign(rects, rects + count);
     presented_at_ = clock_;
     frame_.assign(indices, indices + static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
-bool headless_display::next_event(display_event& event, int timeout_ms)
+bool headless_display::next_event(display_event& event, int timeout_ms, int)
 {
+    if (timeout_ms != 0)
+        ++waits_;
     if (next_ < script_.size()) {
         const scripted& s = script_[next_];
         if (timeout_ms < 0 || s.at <= clock_ + static_cast<uint64_t>(timeout_ms)) {

@@ -33,13 +33,10 @@ struct driver_state {
     int press_x[3] = {}, press_y[3] = {};
     int hot_x = 0, hot_y = 0;
     uint16_t shape[32] = {};
-    unsigned long long events_at_last_state = ~0ull;
+    unsigned long long seen = ~0ull;  // the poll mark of the last state call
 };
 
 driver_state mouse;
-
-// Short enough for the cursor to follow within a frame.
-constexpr int idle_wait_ms = 5;
 
 int clamp_x(int x) { return std::clamp(x, mouse.min_x, mouse.max_x); }
 int clamp_y(int y) { return std::clamp(y, mouse.min_y, mouse.max_y); }
@@ -67,11 +64,9 @@ void reset_driver(mouse_registers& r)
 
 void report_state(mouse_registers& r)
 {
-    // Take what the window has; when nothing came since the last call, wait a
-    // little for the next event (the wait ends at once when one is pending),
-    // so that a polling loop sleeps instead of spinning.
-    pump_events(events_handled() == mouse.events_at_last_state ? idle_wait_ms : 0);
-    mouse.events_at_last_state = events_handled();
+    // Take what the window has; a loop that only polls sleeps until the
+    // next event instead of spinning.
+    pump_for_poll(mouse.seen);
 
     int x = mouse.x, y = mouse.y;
     if (mouse.latched) {
@@ -99,6 +94,8 @@ void set_range(mouse_registers& r, int& lo, int& hi)
 
 void built_in_driver(mouse_registers& r)
 {
+    if (r.ax != 3)
+        ++program_activity;
     switch (r.ax) {
     case 0:
         reset_driver(r);

@@ -1,14 +1,15 @@
 #include "platform/sdl_display.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include "platform/palette.h"
+#include "platform/window_pixels.h"
+#include "platform/x11_connection.h"
 
 namespace platform {
 
@@ -52,26 +53,19 @@ unsigned button_bit(Uint8 button)
     }
 }
 
-// The palette as ARGB8888 texels.
-std::array<Uint32, 16> texel_palette()
-{
-    std::array<Uint32, 16> t{};
-    for (size_t i = 0; i < t.size(); ++i)
-        t[i] = 0xFF000000u | static_cast<Uint32>(palette[i].r) << 16 |
-               static_cast<Uint32>(palette[i].g) << 8 | static_cast<Uint32>(palette[i].b);
-    return t;
-}
-
 class sdl_display final : public display {
 public:
     sdl_display() = default;
     sdl_display(const sdl_display&) = delete;
     sdl_display& operator=(const sdl_display&) = delete;
-    ~sdl_display() override
+
+    void shutdown()
     {
         close();
         if (video_)
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        video_ = false;
+        SDL_Quit();
     }
 
     bool available() override
@@ -80,6 +74,9 @@ public:
             // Ctrl+C keeps its usual effect on the process instead of
             // becoming a quit event that nobody may be reading.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            // The window's own surface, written by the program: no GL
+            // context and no renderer for a 16-colour picture.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             video_ = start_video();
         }
         return video_;
@@ -94,80 +91,112 @@ public:
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
+        // Made once, at its final size: the largest whole scale that fits.
         int scale = fitting_scale(width, height);
-        title_ = window_title;
         window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                                    SDL_WINDOWPOS_CENTERED_DISPLAY(0), width * scale,
                                    height * scale, SDL_WINDOW_RESIZABLE);
         if (!window_)
             return false;
         SDL_SetWindowMinimumSize(window_, width, height);
-
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (!renderer_)
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_ || !make_texture(width, height)) {
+        if (!SDL_GetWindowSurface(window_)) {
             close();
             return false;
         }
+        width_ = width;
+        height_ = height;
+        connection_fd_ = x11_connection_fd(window_);
         SDL_ShowCursor(SDL_DISABLE);
         refresh_ms_ = display_refresh_ms();
-
-        frame_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-        draw();
         return true;
     }
 
     void close() override
     {
-        if (texture_)
-            SDL_DestroyTexture(texture_);
-        if (renderer_)
-            SDL_DestroyRenderer(renderer_);
         if (window_) {
             SDL_DestroyWindow(window_);
             SDL_ShowCursor(SDL_ENABLE);
             SDL_PumpEvents();
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         }
-        texture_ = nullptr;
-        renderer_ = nullptr;
         window_ = nullptr;
-        frame_.clear();
+        connection_fd_ = -1;
     }
 
-    void present(const uint8_t* indices, int width, int height) override
+    void present(const uint8_t* indices, int width, int height, const screen_rect* rects,
+                 int count) override
     {
-        if (!window_ || !indices || width <= 0 || height <= 0)
+        if (!window_ || !indices || width <= 0 || height <= 0 || count <= 0)
             return;
-        if ((width != width_ || height != height_) && !make_texture(width, height))
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface)
             return;
-        frame_.assign(indices, indices + static_cast<size_t>(width) * static_cast<size_t>(height));
-        draw();
+        width_ = width;
+        height_ = height;
+        const window_layout layout = fit_frame(width, height, surface->w, surface->h);
+        map_palette(surface->format);
+
+        bool whole = false;
+        for (int i = 0; i < count && !whole; ++i)
+            whole = rects[i].left <= 0 && rects[i].top <= 0 && rects[i].right >= width - 1 &&
+                    rects[i].bottom >= height - 1;
+        if (whole)
+            SDL_FillRect(surface, nullptr, values_[0]);  // the borders
+
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+            return;
+        const pixel_rows rows{surface->pixels, surface->pitch, surface->format->BytesPerPixel,
+                              surface->w, surface->h};
+        SDL_Rect shown[max_dirty_rects + 2];
+        int n = 0;
+        for (int i = 0; i < count && n < static_cast<int>(std::size(shown)); ++i) {
+            screen_rect w = convert_rect(indices, width, height, rects[i], values_, layout, rows);
+            if (w.right >= w.left && w.bottom >= w.top)
+                shown[n++] = SDL_Rect{w.left, w.top, w.right - w.left + 1, w.bottom - w.top + 1};
+        }
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+        if (whole)
+            SDL_UpdateWindowSurface(window_);
+        else if (n > 0)
+            SDL_UpdateWindowSurfaceRects(window_, shown, n);
     }
 
-    bool next_event(display_event& event, int timeout_ms) override
+    bool next_event(display_event& event, int timeout_ms, int also_fd) override
     {
         if (!window_)
-            return no_window_event(event, timeout_ms);
+            return no_window_event(event, timeout_ms, also_fd);
         const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeout_ms, 0));
         for (;;) {
+            // Everything already read from the connection comes first: a
+            // wait on the descriptor would not see it.
             SDL_Event e;
-            int got;
-            if (timeout_ms < 0) {
-                got = SDL_WaitEvent(&e);
-            } else {
+            while (SDL_PollEvent(&e))
+                if (translate(e, event))
+                    return true;
+            int wait = -1;
+            if (timeout_ms >= 0) {
                 Uint64 now = SDL_GetTicks64();
                 if (timeout_ms == 0 || now >= deadline)
-                    got = SDL_PollEvent(&e);
-                else
-                    got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<Uint64>(deadline - now, 1u << 30)));
+                    return false;
+                wait = static_cast<int>(std::min<Uint64>(deadline - now, 1u << 30));
             }
-            if (!got)
-                return false;
-            if (translate(e, event))
-                return true;
+            if (connection_fd_ >= 0) {
+                struct pollfd p[2] = {{connection_fd_, POLLIN, 0}, {also_fd, POLLIN, 0}};
+                int got = poll(p, also_fd >= 0 ? 2 : 1, wait);
+                if (got > 0 && also_fd >= 0 && p[1].revents != 0)
+                    return false;  // the terminal has something
+            } else {
+                // No descriptor to wait on (not X11): SDL waits, in short
+                // slices while a terminal must be looked at too.
+                if (also_fd >= 0)
+                    wait = wait < 0 ? 10 : std::min(wait, 10);
+                if (SDL_WaitEventTimeout(&e, wait < 0 ? -1 : std::max(wait, 1)) && translate(e, event))
+                    return true;
+                struct pollfd p = {also_fd, POLLIN, 0};
+                if (also_fd >= 0 && poll(&p, 1, 0) > 0)
+                    return false;
+            }
         }
     }
 
@@ -178,15 +207,13 @@ public:
 
     void warp_pointer(int x, int y) override
     {
-        if (!window_ || !renderer_)
+        if (!window_)
             return;
         // Aim at the middle of the scaled pixel, so that the position SDL
         // reports back is that pixel again.
-        int wx = 0;
-        int wy = 0;
-        SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f,
-                                  static_cast<float>(y) + 0.5f, &wx, &wy);
-        SDL_WarpMouseInWindow(window_, wx, wy);
+        const window_layout l = layout();
+        SDL_WarpMouseInWindow(window_, window_coordinate(x, l.x, l.scale),
+                              window_coordinate(y, l.y, l.scale));
     }
 
     void set_title(const char* title) override
@@ -244,63 +271,43 @@ private:
         return std::max(1, 1000 / mode.refresh_rate);
     }
 
-    bool make_texture(int width, int height)
+    // Where the frame lies in the window as it is now.
+    window_layout layout() const
     {
-        if (texture_)
-            SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (!texture_)
-            return false;
-        // Whole-pixel scaling with black borders keeps the pixels square and sharp.
-        SDL_RenderSetLogicalSize(renderer_, width, height);
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-        width_ = width;
-        height_ = height;
-        return true;
+        int w = width_;
+        int h = height_;
+        if (window_)
+            SDL_GetWindowSize(window_, &w, &h);
+        return fit_frame(width_, height_, w, h);
     }
 
-    // Shows the kept frame again.
-    void draw()
+    // The palette in the window surface's pixel format.
+    void map_palette(const SDL_PixelFormat* format)
     {
-        if (!renderer_ || !texture_)
+        if (format->format == mapped_format_)
             return;
-        if (frame_.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_)) {
-            void* texels = nullptr;
-            int pitch = 0;
-            if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
-                const uint8_t* src = frame_.data();
-                for (int y = 0; y < height_; ++y) {
-                    auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(texels) +
-                                                          static_cast<ptrdiff_t>(y) * pitch);
-                    for (int x = 0; x < width_; ++x)
-                        row[x] = texels_[*src++ & 15];
-                }
-                SDL_UnlockTexture(texture_);
-            }
-        }
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        for (size_t i = 0; i < std::size(values_); ++i)
+            values_[i] = SDL_MapRGB(format, palette[i].r, palette[i].g, palette[i].b);
+        mapped_format_ = format->format;
     }
 
-    // Without a window nothing can come; a wait without limit would never
-    // end, so it reports the window as closed.
-    static bool no_window_event(display_event& event, int timeout_ms)
+    // Without a window nothing can come: a wait without limit ends at once
+    // as a close, unless a terminal can still bring keys.
+    static bool no_window_event(display_event& event, int timeout_ms, int also_fd)
     {
-        if (timeout_ms < 0) {
+        if (timeout_ms < 0 && also_fd < 0) {
             event = display_event{};
             event.type = event_type::close;
             return true;
         }
-        if (timeout_ms > 0)
-            SDL_Delay(static_cast<Uint32>(timeout_ms));
+        if (timeout_ms != 0) {
+            struct pollfd p = {also_fd, POLLIN, 0};
+            poll(also_fd >= 0 ? &p : nullptr, also_fd >= 0 ? 1 : 0, timeout_ms);
+        }
         return false;
     }
 
-    // The program's event for an SDL event; false for one it does not use
-    // (window changes are handled here).
+    // The program's event for an SDL event; false for one it does not use.
     bool translate(const SDL_Event& e, display_event& out)
     {
         out = display_event{};
@@ -319,22 +326,14 @@ private:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_RESTORED:
-                draw();
-                return false;
+                out.type = event_type::expose;
+                return true;
             case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                 refresh_ms_ = display_refresh_ms();
                 return false;
             default:
                 return false;
             }
-        case SDL_RENDER_DEVICE_RESET:
-            // The texture is lost with the device: make it anew.
-            if (make_texture(width_, height_))
-                draw();
-            return false;
-        case SDL_RENDER_TARGETS_RESET:
-            draw();
-            return false;
         case SDL_KEYDOWN: {
             const SDL_Keysym& k = e.key.keysym;
             if (k.scancode == SDL_SCANCODE_PRINTSCREEN || k.sym == SDLK_PRINTSCREEN) {
@@ -349,20 +348,24 @@ private:
             out.key = k.sym != SDLK_UNKNOWN ? k.sym : SDL_SCANCODE_TO_KEYCODE(k.scancode);
             return true;
         }
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
+            const window_layout l = layout();
             out.type = event_type::motion;
-            out.x = e.motion.x;
-            out.y = e.motion.y;
+            out.x = frame_coordinate(e.motion.x, l.x, l.scale);
+            out.y = frame_coordinate(e.motion.y, l.y, l.scale);
             return true;
+        }
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             out.button = button_bit(e.button.button);
             if (out.button == 0)
                 return false;
+            const window_layout l = layout();
             out.type = e.type == SDL_MOUSEBUTTONDOWN ? event_type::button_down : event_type::button_up;
-            out.x = e.button.x;
-            out.y = e.button.y;
+            out.x = frame_coordinate(e.button.x, l.x, l.scale);
+            out.y = frame_coordinate(e.button.y, l.y, l.scale);
             return true;
+        }
         default:
             return false;
         }
@@ -370,22 +373,32 @@ private:
 
     bool video_ = false;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
+    int connection_fd_ = -1;
+    int width_ = screen_width;
+    int height_ = max_screen_height;
     int refresh_ms_ = default_refresh_ms;
     std::string title_ = window_title;
-    std::vector<uint8_t> frame_;  // the last frame shown, for redrawing
-    const std::array<Uint32, 16> texels_ = texel_palette();
+    Uint32 values_[16] = {};
+    Uint32 mapped_format_ = SDL_PIXELFORMAT_UNKNOWN;
 };
+
+sdl_display* the_window = nullptr;
 
 }  // namespace
 
 display& sdl_window_display()
 {
-    static sdl_display window;
-    return window;
+    // Made once and never destroyed: ending SDL from a destructor at exit
+    // could talk to a display server that has gone.
+    if (!the_window)
+        the_window = new sdl_display;
+    return *the_window;
+}
+
+void shutdown_sdl_window_display()
+{
+    if (the_window)
+        the_window->shutdown();
 }
 
 }  // namespace platform

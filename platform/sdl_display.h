@@ -6,7 +6,9 @@
 namespace platform {
 
 // The one SDL window display of the process (SDL starts when it is first
-// asked whether a display is available).
+// asked whether a display is available). It is never destroyed at exit.
 display& sdl_window_display();
+// Closes the window and ends SDL's video, if they were started.
+void shutdown_sdl_window_display();
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 void delay(unsigned milliseconds)
 {
+    ++platform::program_activity;
     unsigned latched_before = platform::mouse_latched_presses();
     unsigned long long deadline = platform::now_ms() + milliseconds;
     for (;;) {

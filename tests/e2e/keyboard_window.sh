@@ -12,6 +12,9 @@ pid=$!
 wid=$(wait_window)
 [ -n "$wid" ] || fail "no window"
 [ "$(xdotool getwindowname "$wid")" = "ZANTIRO" ] || fail "window title"
+# The picture needs no GL: the window's own surface is written directly.
+[ "$(realpath "/proc/$pid/exe")" = "$(realpath "$ZANTIRO")" ] || fail "not the program's pid"
+grep -q -E 'lib(GL|EGL|GLX|OpenGL)[.-]' "/proc/$pid/maps" && fail "a GL library is loaded"
 xdotool windowfocus --sync "$wid"
 sleep 0.5
 xdotool key Print

@@ -1,8 +1,10 @@
 #!/bin/sh
 # A mouse session of the real program: started in a terminal (tmux), the
 # banner's key typed there, five clicks, one point picked and moved, a key in
-# the window. Also measures the CPU used while the program waits for a click.
+# the window. Also prints the CPU and the wake-ups while the program waits in
+# each phase, and the CPU while the pointer moves.
 . "$(dirname "$0")/common.inc"
+. "$(dirname "$0")/figures.inc"
 
 start_xvfb 800x600x24
 cd "$work"
@@ -34,13 +36,18 @@ for p in "220 200" "220 150" "320 300"; do
     click "$1" "$2"
 done
 xdotool mousemove --window "$wid" 500 420
-report_idle_cpu "$pid" 3 "waiting for a click"
+sleep 0.3
+report_idle "$pid" 5 "while placing"
 for p in "320 150" "370 300"; do
     set -- $p
     click "$1" "$2"
 done
+xdotool mousemove --window "$wid" 500 100
 sleep 0.5
+report_idle "$pid" 5 "in the pick phase"
+report_motion "$pid" "$wid" 5 100 520 120
 click 394 300     # picks P5, 24 pixels away
+report_idle "$pid" 5 "in the move phase"
 click 400 320     # puts it down
 sleep 0.5
 xdotool windowfocus --sync "$wid"

@@ -46,9 +46,9 @@ type_keys 'fg; echo $? > status.txt' Enter
 wait_raw CONT
 type_keys x
 wait_status CONT
-# The key was taken: the points were read, and without a display the
-# graphics could not start.
-[ "$status" = 1 ] || fail "CONT: exit status $status"
-wait_pane 'Nao foi possivel mudar para o modo grafico'
+# The key was taken: the points were read, drawn off-screen (there is no
+# display) and the run ended with its summary.
+[ "$status" = 0 ] || fail "CONT: exit status $status"
+wait_pane 'figura gravada em zantiro-001.png'
 check_settings CONT
 echo "ok: signals restore the terminal"

@@ -59,7 +59,7 @@ TEST_F(KeyboardRun, TypedPointsGiveThePictureTheRecordAndTheSummary)
 
 TEST_F(KeyboardRun, WithoutDisplayTheGraphicsErrorEndsTheRunAfterTheTyping)
 {
-    platform::headless_display none(false);
+    platform::headless_display none(true, false);  // a window system that refuses the window
     platform::use_display(&none);
     run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
     EXPECT_EQ(r.status, 1);

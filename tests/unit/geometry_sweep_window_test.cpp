@@ -39,10 +39,8 @@ TEST_P(SweepInWindow, TinyStepStopsWhenTheWindowIsClosed)
     const point_table ellipse = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
 
     // The display's clock is virtual and stands still while the sweep runs:
-    // move it on first (the spent script answers a wait with a close, which
-    // the test drops), then script a close that is already due.
-    platform::display_event dropped;
-    screen.next_event(dropped, 123457 + 1000 * static_cast<int>(GetParam()));
+    // move it on first, then script a close that is already due.
+    screen.advance(1000);
     screen.close_window(screen.clock());
 
     int64_t found = 0;

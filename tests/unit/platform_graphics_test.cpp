@@ -13,6 +13,8 @@
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "png_read.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -108,23 +110,58 @@ INSTANTIATE_TEST_SUITE_P(BothHeights, GraphicsInit,
                                            height_case{350, EGA, EGAHI}),
                          [](const auto& info) { return "Rows" + std::to_string(info.param.rows); });
 
-TEST_F(GraphicsTest, InitWithoutDisplayFailsAndLeavesGraphicsOff)
+struct detection_case {
+    const char* name;
+    bool window_system, window_opens;
+    bool graphics;       // initgraph succeeds
+    bool window_opened;  // and shows a window
+};
+
+class GraphicsDetection : public GraphicsTest,
+                          public ::testing::WithParamInterface<detection_case> {};
+
+TEST_P(GraphicsDetection, FindsTheWindowOrTheFramebufferAlone)
 {
-    platform::headless_display absent(false);
-    platform::use_display(&absent);
+    const detection_case& c = GetParam();
+    temp_dir dir;
+    platform::headless_display d(c.window_system, c.window_opens);
+    platform::use_display(&d);
     const auto before = lit_pixels();  // whatever an earlier screen left
     int driver = DETECT;
     int mode = 0;
     initgraph(&driver, &mode, "");
-    EXPECT_LT(graphresult(), 0);
-    EXPECT_FALSE(platform::graphics_on());
-    EXPECT_FALSE(absent.is_open());
+    EXPECT_EQ(graphresult() == grOk, c.graphics);
+    EXPECT_EQ(platform::graphics_on(), c.graphics);
+    EXPECT_EQ(d.is_open(), c.window_opened);
+    EXPECT_EQ(platform::graphics_offscreen(), c.graphics && !c.window_opened);
 
-    // Drawing without graphics mode changes nothing.
     putpixel(10, 10, 4);
     outtextxy(0, 0, "ABC");
-    EXPECT_EQ(lit_pixels(), before);
+    if (!c.graphics) {
+        EXPECT_EQ(lit_pixels(), before) << "drawing without graphics mode changes nothing";
+        return;
+    }
+    EXPECT_EQ(platform::pixel_at(10, 10), 4);
+    std::vector<uint8_t> picture(platform::framebuffer_pixels(),
+                                 platform::framebuffer_pixels() + 640 * 480);
+    testing::internal::CaptureStderr();
+    closegraph();
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (c.window_opened) {
+        EXPECT_EQ(said, "");
+        EXPECT_NE(access("zantiro-001.png", F_OK), 0) << "only a picture nobody saw is saved";
+    } else {
+        EXPECT_EQ(said, "zantiro: figura gravada em zantiro-001.png\n");
+        EXPECT_EQ(read_png_indices("zantiro-001.png", 640, 480), picture);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Detection, GraphicsDetection,
+    ::testing::Values(detection_case{"Window", true, true, true, true},
+                      detection_case{"NoWindowSystem", false, false, true, false},
+                      detection_case{"WindowRefused", true, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GraphicsTest, PixelsCountFromViewportAndClipAtAllEdges)
 {
@@ -274,3 +311,49 @@ TEST_F(GraphicsTest, TextInCurrentColourAtViewportOffsetAndClipped)
 }
 
 }  // namespace
+
+// Whatever the drawing, every pixel that changed lies in one of the reported
+// rectangles, and there are never more of them than the presenter takes.
+TEST_F(GraphicsTest, ChangedPixelsLieInTheReportedRectangles)
+{
+    open_screen();
+    platform::clear_framebuffer_dirty();
+    std::vector<uint8_t> before(platform::framebuffer_pixels(), platform::framebuffer_pixels() + 640 * 480);
+    EXPECT_FALSE(platform::framebuffer_dirty());
+
+    // Fields, texts at scattered places, and the pixels of a curve.
+    for (int i = 0; i < 9; ++i) {
+        const int left = (i % 3) * 210, top = (i / 3) * 150;  // apart from each other
+        setviewport(left, top, left + 100, top + 40, 1);
+        clearviewport();
+        setcolor(i + 1);
+        outtextxy(3, 4, "(1.00, 2.00)");
+    }
+    setviewport(0, 0, 639, 479, 1);
+    for (int x = 0; x < 20; ++x)
+        putpixel(600 + x, 460 + (x * x) % 20, 12);
+    EXPECT_TRUE(platform::framebuffer_plotted());
+
+    platform::screen_rect rects[platform::max_dirty_rects];
+    const int n = platform::framebuffer_dirty_rects(rects);
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, platform::max_dirty_rects);
+    const uint8_t* now = platform::framebuffer_pixels();
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (now[y * 640 + x] == before[y * 640 + x])
+                continue;
+            bool covered = false;
+            for (int i = 0; i < n; ++i)
+                covered = covered || (x >= rects[i].left && x <= rects[i].right && y >= rects[i].top &&
+                                      y <= rects[i].bottom);
+            ASSERT_TRUE(covered) << "changed pixel " << x << "," << y << " in no rectangle";
+        }
+
+    platform::clear_framebuffer_dirty();
+    EXPECT_EQ(platform::framebuffer_dirty_rects(rects), 0);
+    EXPECT_FALSE(platform::framebuffer_plotted());
+    outtextxy(0, 0, "A");
+    EXPECT_TRUE(platform::framebuffer_dirty());
+    EXPECT_FALSE(platform::framebuffer_plotted()) << "text is not picture pixels";
+}

@@ -61,7 +61,7 @@ TEST(HeadlessDisplay, DeliversScriptInTimeOrderOnAVirtualClock)
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         platform::display_event e;
-        bool got = screen.next_event(e, steps[i].timeout);
+        bool got = screen.next_event(e, steps[i].timeout, -1);
         EXPECT_EQ(got, steps[i].got) << "step " << i;
         if (got) {
             EXPECT_EQ(e.type, steps[i].type) << "step " << i;
@@ -129,7 +129,7 @@ TEST_F(InputSession, ShownFrameCarriesTheCursor)
     driver(9, 5, 1, 0, hand);
     driver(4, 0, 100, 50);
     driver(1);
-    platform::pump_events(0);
+    platform::pump_events(1);
     ASSERT_GE(screen.frames_presented(), 1);
     const std::vector<uint8_t>& frame = screen.last_frame();
     ASSERT_EQ(frame.size(), size_t(640) * size_t(platform::screen_height()));
@@ -151,7 +151,7 @@ TEST_F(InputSession, PresentsAtMostOncePerRefreshAndShowsTheLastChange)
     for (int t = 1; t <= 100; ++t)
         screen.move(static_cast<uint64_t>(t), 200 + t, 200);
     screen.key(400);
-    platform::pump_events(0);
+    platform::pump_events(1);
     int first = screen.frames_presented();
     ASSERT_EQ(first, 1);
 
@@ -172,9 +172,8 @@ TEST_F(InputSession, DueFrameIsNotHeldBackByALongWait)
     driver(9, 5, 1, 0, hand);
     driver(1);
     screen.key(1000);
-    platform::pump_events(0);
-    ASSERT_EQ(screen.frames_presented(), 1);
     platform::pump_events(5);
+    ASSERT_EQ(screen.frames_presented(), 1);
     ASSERT_EQ(screen.clock(), 5u);
 
     driver(4, 0, 30, 30);
@@ -195,14 +194,16 @@ TEST(InputGraphics, DrawingBeforeAKeyWaitIsShownBeforeTheKey)
         GTEST_SKIP() << "graphics mode not available";
     }
     screen.key(1000);
-    platform::pump_events(0);
-    int before = screen.frames_presented();
     platform::pump_events(5);
+    int before = screen.frames_presented();
+    ASSERT_EQ(screen.clock(), 5u);
 
+    // Picture pixels are shown as soon as the program waits, with no regard
+    // to the refresh since the frame at 0.
     putpixel(10, 10, 14);
     getch();
     EXPECT_EQ(screen.frames_presented(), before + 1);
-    EXPECT_LT(screen.last_present_at(), 1000u);
+    EXPECT_EQ(screen.last_present_at(), 5u);
     EXPECT_EQ(screen.last_frame()[10 * 640 + 10], 14);
     EXPECT_FALSE(platform::framebuffer_dirty());
     closegraph();

@@ -219,8 +219,8 @@ TEST_F(MouseDriver, ClickWithinADelayIsNotReported)
     }
 }
 
-// A program that polls without pause is put to sleep on the display between
-// events: each idle poll waits a few milliseconds of the display's clock.
+// A program that polls without pause is put to sleep on the display until
+// the next event: here nothing comes before the window closes.
 TEST_F(MouseDriver, IdlePollingWaitsForTheNextEvent)
 {
     screen.close_window(1000);
@@ -231,8 +231,8 @@ TEST_F(MouseDriver, IdlePollingWaitsForTheNextEvent)
         ++polls;
     }
     EXPECT_TRUE(platform::window_closed());
-    EXPECT_GE(polls, 1000 / 5);
-    EXPECT_LE(polls, 1000);
+    EXPECT_EQ(screen.clock(), 1000u);
+    EXPECT_LE(polls, 2);
 }
 
 TEST_F(MouseDriver, ReplacedHandlerTakesTheCalls)

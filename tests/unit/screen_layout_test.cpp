@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(BothHeights, ScreenLayout, ::testing::Values(480, 350),
 
 TEST(ScreenStart, FailsWithMessageWithoutDisplay)
 {
-    platform::headless_display none(false);
+    platform::headless_display none(true, false);  // a window system that refuses the window
     platform::use_terminal(false);
     platform::use_display(&none);
     testing::internal::CaptureStdout();
