@@ -65,25 +65,7 @@ pid=$!
 wid=$(wait_window)
 [ -n "$wid" ] || fail "no window"
 sleep 0.5
-click() {
-    xdotool mousemove --window "$wid" "$1" "$2" click 1
-    sleep 0.8
-}
-for p in "220 200" "220 150" "320 300"; do
-    set -- $p
-    click "$1" "$2"
-done
-xdotool mousemove --window "$wid" 500 420
-sleep 0.5
-report_idle "$pid" 10 "while placing"
-for p in "320 150" "370 300"; do
-    set -- $p
-    click "$1" "$2"
-done
-xdotool mousemove --window "$wid" 500 100
-sleep 0.5
-report_idle "$pid" 10 "in the pick phase"
-report_motion "$pid" "$wid" 10 100 520 120
+place_and_measure "$pid" 10
 
 # Edits: P5 picked where it is and put down beside it; the time from the
 # release (XTest press and release, the X server having handled both) to

@@ -27,25 +27,7 @@ wid=$(wait_window)
 pid=$(cat pid.txt)
 sleep 0.5
 
-click() {
-    xdotool mousemove --window "$wid" "$1" "$2" click 1
-    sleep 0.8
-}
-for p in "220 200" "220 150" "320 300"; do
-    set -- $p
-    click "$1" "$2"
-done
-xdotool mousemove --window "$wid" 500 420
-sleep 0.3
-report_idle "$pid" 5 "while placing"
-for p in "320 150" "370 300"; do
-    set -- $p
-    click "$1" "$2"
-done
-xdotool mousemove --window "$wid" 500 100
-sleep 0.5
-report_idle "$pid" 5 "in the pick phase"
-report_motion "$pid" "$wid" 5 100 520 120
+place_and_measure "$pid" 5
 click 394 300     # picks P5, 24 pixels away
 report_idle "$pid" 5 "in the move phase"
 click 400 320     # puts it down

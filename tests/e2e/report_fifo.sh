@@ -21,10 +21,6 @@ wid=$(wait_window)
 [ -n "$wid" ] || fail "no window"
 sleep 0.5
 
-click() {
-    xdotool mousemove --window "$wid" "$1" "$2" click 1
-    sleep 0.8
-}
 for p in "220 200" "220 150" "320 300" "320 150" "370 300" \
          "370 300" "400 320" "400 320" "420 330"; do
     set -- $p

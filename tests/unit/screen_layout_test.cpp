@@ -76,11 +76,11 @@ TEST_P(ScreenLayout, FieldTextStartsAtItsOffset)
 INSTANTIATE_TEST_SUITE_P(BothHeights, ScreenLayout, ::testing::Values(480, 350),
                          [](const auto& info) { return "Rows" + std::to_string(info.param); });
 
-TEST(ScreenStart, FailsWithMessageWithoutDisplay)
+TEST(ScreenStart, FailsWithMessageWhenTheWindowIsRefused)
 {
-    platform::headless_display none(true, false);  // a window system that refuses the window
+    platform::headless_display refusing(true, false);  // a window system that refuses the window
     platform::use_terminal(false);
-    platform::use_display(&none);
+    platform::use_display(&refusing);
     testing::internal::CaptureStdout();
     EXPECT_EQ(start_graphics(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
