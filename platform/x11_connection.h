@@ -10,7 +10,8 @@ namespace platform {
 // on X11. On X11 it also installs the handler for a lost connection: the
 // terminal is restored, "\nERRO: a janela foi fechada pelo sistema grafico\n"
 // goes to standard output, and the process ends at once with status 1
-// (nothing else runs: no destructor could talk to the dead server).
+// (nothing else runs: no destructor could talk to the dead server). The same
+// happens when another client destroys the window.
 int x11_connection_fd(SDL_Window* window);
 
 }  // namespace platform

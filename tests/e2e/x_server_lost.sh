@@ -2,17 +2,21 @@
 # The X server going away ends the run within a second with status 1, the
 # message on the text screen, the records written so far intact and the
 # terminal as it was; in each phase: placing the points, editing, and the
-# keyboard-mode picture waiting for its key (in a terminal, tmux).
+# keyboard-mode picture waiting for its key (in a terminal, tmux). Another
+# client destroying the window while editing ends the run the same way.
 . "$(dirname "$0")/common.inc"
 
 message() { printf '\nERRO: a janela foi fechada pelo sistema grafico\n'; }
 
-# Kills the X server, then waits up to a second for the program to end.
-kill_x_and_wait_exit() {
-    pid=$1
+kill_x() {
     kill -9 "$XVFB_PID"
     wait "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=""
+}
+
+# Waits up to a second for the program to end; sets $status.
+wait_gone() {
+    pid=$1
     i=0
     while kill -0 "$pid" 2>/dev/null; do
         i=$((i + 1))
@@ -29,7 +33,7 @@ check_end() {
     tail -c "$(wc -c < expected.txt)" out.txt | cmp - expected.txt || fail "$case: message"
 }
 
-for case in placing editing; do
+for case in placing editing destroyed; do
     mkdir "$work/$case" && cd "$work/$case"
     rm -f "$work/display"
     start_xvfb 800x600x24
@@ -38,7 +42,7 @@ for case in placing editing; do
     wid=$(wait_window)
     [ -n "$wid" ] || fail "$case: no window"
     sleep 0.3
-    if [ "$case" = editing ]; then
+    if [ "$case" != placing ]; then
         for p in "220 200" "220 150" "320 300" "320 150" "370 300"; do
             set -- $p
             xdotool mousemove --window "$wid" "$1" "$2" click 1
@@ -51,9 +55,15 @@ for case in placing editing; do
         xdotool mousemove --window "$wid" 220 200 click 1   # one point placed
         sleep 0.3
     fi
-    kill_x_and_wait_exit "$pid"
+    if [ "$case" = destroyed ]; then
+        xdotool windowclose "$wid"
+    else
+        kill_x
+    fi
+    wait_gone "$pid"
+    [ -z "$XVFB_PID" ] || kill_x
     check_end
-    if [ "$case" = editing ]; then
+    if [ "$case" != placing ]; then
         ellipse_record 1 | cmp - zantiro.txt || fail "$case: the record is not intact"
     else
         [ ! -s zantiro.txt ] || fail "$case: a record without a conic"
@@ -92,4 +102,4 @@ status=$(cat status.txt)
 check_end
 cmp before.txt after.txt || fail "$case: terminal settings not restored"
 ellipse_record 1 | cmp - zantiro.txt || fail "$case: the record is not intact"
-echo "ok: X server lost while placing, editing and in the keyboard picture"
+echo "ok: X server lost while placing, editing and in the keyboard picture; window destroyed"
