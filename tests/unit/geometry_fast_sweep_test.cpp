@@ -115,7 +115,7 @@ void random_points(std::mt19937_64& rng, point_table& p)
     std::uniform_int_distribution<int> column(0, 639), row(0, 455);
     auto grid = [&] { return pixel_to_world(static_cast<int16_t>(column(rng)), static_cast<int16_t>(row(rng))); };
     p[0] = {0, 0};
-    const int kind = static_cast<int>(rng() % 9);
+    const int kind = static_cast<int>(rng() % 10);
     for (int i = 1; i <= 5; ++i)
         p[i] = kind < 3 ? grid() : world_point{plane(rng), plane(rng)};
     auto tiny = [&] { return std::ldexp(plane(rng), -static_cast<int>(rng() % 40) - 10); };
@@ -141,6 +141,13 @@ void random_points(std::mt19937_64& rng, point_table& p)
     case 8:  // small whole and half coordinates: points on pixel boundaries
         for (int i = 1; i <= 5; ++i)
             p[i] = {static_cast<double>(rng() % 13) / 2 - 3, static_cast<double>(rng() % 13) / 2 - 3};
+        break;
+    case 9:  // typed values of any single-precision size: products beyond a double's range
+        for (int i = 1; i <= 5; ++i) {
+            const int scale = static_cast<int>(rng() % 250) - 125;
+            p[i] = {static_cast<float>(std::ldexp(p[i].x, scale)),
+                    static_cast<float>(std::ldexp(p[i].y, static_cast<int>(rng() % 250) - 125))};
+        }
         break;
     default:
         break;
