@@ -151,25 +151,14 @@ screen_rect cursor_box(const mouse_cursor& c, int height)
                        std::min(height - 1, c.y - c.hot_y + 15)};
 }
 
-bool is_empty(const screen_rect& r)
-{
-    return r.left > r.right || r.top > r.bottom;
-}
-
-bool overlap(const screen_rect& a, const screen_rect& b)
-{
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
 // Adds r to the list, merged with every rectangle it overlaps.
 void add_rect(screen_rect* rects, int& count, screen_rect r)
 {
-    if (is_empty(r))
+    if (rect_empty(r))
         return;
     for (int i = 0; i < count;) {
-        if (overlap(rects[i], r)) {
-            r = screen_rect{std::min(r.left, rects[i].left), std::min(r.top, rects[i].top),
-                            std::max(r.right, rects[i].right), std::max(r.bottom, rects[i].bottom)};
+        if (rects_meet(rects[i], r)) {
+            r = rect_union(r, rects[i]);
             rects[i] = rects[--count];
             i = 0;
             continue;
@@ -226,7 +215,7 @@ void present_changes()
             // Pixels changed under an unmoved cursor: draw it again over them.
             bool under = false;
             for (int i = 0; i < count; ++i)
-                under = under || overlap(rects[i], now_box);
+                under = under || rects_meet(rects[i], now_box);
             if (under)
                 add_rect(rects, count, now_box);
             compose = under;

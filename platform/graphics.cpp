@@ -18,9 +18,7 @@ namespace {
 
 constexpr int default_colour = 15;
 
-struct rect {
-    int left, top, right, bottom;  // inclusive
-};
+using rect = platform::screen_rect;
 
 uint8_t pixels[platform::max_screen_height * platform::screen_width];
 int selected_rows = platform::max_screen_height;  // for the next initgraph
@@ -38,38 +36,22 @@ rect plot_box = no_rect;
 rect changed[platform::max_dirty_rects - 1];
 int changed_count = 0;
 
-bool empty(const rect& r)
-{
-    return r.left > r.right || r.top > r.bottom;
-}
-
-rect unite(const rect& a, const rect& b)
-{
-    return rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 long long area(const rect& r)
 {
-    return empty(r) ? 0 : static_cast<long long>(r.right - r.left + 1) * (r.bottom - r.top + 1);
-}
-
-bool touching(const rect& a, const rect& b)
-{
-    return a.left <= b.right + 1 && b.left <= a.right + 1 && a.top <= b.bottom + 1 &&
-           b.top <= a.bottom + 1;
+    return platform::rect_empty(r) ? 0
+                                   : static_cast<long long>(r.right - r.left + 1) * (r.bottom - r.top + 1);
 }
 
 // Adds a changed rectangle: merged into one it touches, or kept apart while
 // there is room, else merged where that adds the least area.
 void mark_changed(const rect& r)
 {
-    if (empty(r))
+    if (platform::rect_empty(r))
         return;
     dirty = true;
     for (int i = 0; i < changed_count; ++i)
-        if (touching(changed[i], r)) {
-            changed[i] = unite(changed[i], r);
+        if (platform::rects_meet(changed[i], r, 1)) {
+            changed[i] = platform::rect_union(changed[i], r);
             return;
         }
     if (changed_count < static_cast<int>(std::size(changed))) {
@@ -79,13 +61,13 @@ void mark_changed(const rect& r)
     int best = 0;
     long long best_growth = -1;
     for (int i = 0; i < changed_count; ++i) {
-        long long growth = area(unite(changed[i], r)) - area(changed[i]);
+        long long growth = area(platform::rect_union(changed[i], r)) - area(changed[i]);
         if (best_growth < 0 || growth < best_growth) {
             best = i;
             best_growth = growth;
         }
     }
-    changed[best] = unite(changed[best], r);
+    changed[best] = platform::rect_union(changed[best], r);
 }
 
 rect viewport{0, 0, platform::screen_width - 1, platform::max_screen_height - 1};
@@ -348,9 +330,9 @@ int framebuffer_dirty_rects(screen_rect* out)
 {
     int n = 0;
     for (int i = 0; i < changed_count; ++i)
-        out[n++] = screen_rect{changed[i].left, changed[i].top, changed[i].right, changed[i].bottom};
-    if (!empty(plot_box))
-        out[n++] = screen_rect{plot_box.left, plot_box.top, plot_box.right, plot_box.bottom};
+        out[n++] = changed[i];
+    if (!rect_empty(plot_box))
+        out[n++] = plot_box;
     return n;
 }
 

@@ -35,17 +35,14 @@ public:
             return true;
         }
         // Sleeps on the terminal (or on nothing) until the time is up.
-        const uint64_t deadline = monotonic_ms() + static_cast<uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
+        const uint64_t deadline = monotonic_ms() + static_cast<uint64_t>(timeout_ms);
         for (;;) {
-            int wait = -1;
-            if (timeout_ms > 0) {
-                uint64_t now = monotonic_ms();
-                if (now >= deadline)
-                    return false;
-                wait = static_cast<int>(deadline - now);
-            }
+            const uint64_t now = monotonic_ms();
+            if (now >= deadline)
+                return false;
             struct pollfd p = {also_fd, POLLIN, 0};
-            int n = poll(also_fd >= 0 ? &p : nullptr, also_fd >= 0 ? 1 : 0, wait);
+            int n = poll(also_fd >= 0 ? &p : nullptr, also_fd >= 0 ? 1 : 0,
+                         static_cast<int>(deadline - now));
             if (n > 0)
                 return false;  // the terminal has something
             if (n < 0 && errno != EINTR)
