@@ -41,7 +41,9 @@ constexpr int signal_count = sizeof caught_signals / sizeof caught_signals[0];
 struct sigaction previous_actions[signal_count];
 bool installed[signal_count];
 
-void set_action(int sig, void (*handler)(int))
+// Sets the action of sig; a handler of ours runs with the others held back
+// (all but SIGCONT). The previous action goes to old when it is given.
+bool set_action(int sig, void (*handler)(int), struct sigaction* old = nullptr)
 {
     struct sigaction act = {};
     act.sa_handler = handler;
@@ -50,7 +52,7 @@ void set_action(int sig, void (*handler)(int))
         for (const caught_signal& c : caught_signals)
             if (c.sig != SIGCONT)
                 sigaddset(&act.sa_mask, c.sig);
-    sigaction(sig, &act, nullptr);
+    return sigaction(sig, &act, old) == 0;
 }
 
 // The mode again, unless the program now runs in the background (setting
@@ -194,14 +196,8 @@ bool enter_raw_mode(int fd)
             continue;
         if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN)
             continue;  // an ignored signal (nohup) stays ignored
-        struct sigaction act = {};
-        act.sa_handler = caught_signals[i].handler;
-        sigemptyset(&act.sa_mask);
-        for (const caught_signal& c : caught_signals)
-            if (c.sig != SIGCONT)
-                sigaddset(&act.sa_mask, c.sig);
-        if (sigaction(caught_signals[i].sig, &act, &previous_actions[i]) == 0)
-            installed[i] = true;
+        installed[i] = set_action(caught_signals[i].sig, caught_signals[i].handler,
+                                  &previous_actions[i]);
     }
 
     if (tcsetattr(fd, TCSANOW, &raw_settings) != 0) {
