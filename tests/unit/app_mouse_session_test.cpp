@@ -333,11 +333,17 @@ TEST_F(MouseSession, KeyPendingAtTheFirstPickLeavesThePoints)
 
 // The summary shows the points and the conic of the last record, whatever
 // the window's close interrupted.
-struct close_case {
+// A scripted mouse session and the number of records it must leave.
+struct session_case {
     const char* name;
     void (*script)(platform::headless_display& d);
     int records;
 };
+
+static void PrintTo(const session_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 static void close_in_the_wait_after_the_fifth_press(platform::headless_display& d)
 {
@@ -357,12 +363,7 @@ static void close_near_the_point_just_put_down(platform::headless_display& d)
     session(d).place_ellipse().click(370, 300).click(400, 320).move(410, 320).close();
 }
 
-static void PrintTo(const close_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class ClosedWhileEditing : public WholeRun, public ::testing::WithParamInterface<close_case> {};
+class ClosedWhileEditing : public WholeRun, public ::testing::WithParamInterface<session_case> {};
 
 TEST_P(ClosedWhileEditing, SummaryMatchesTheLastRecord)
 {
@@ -389,21 +390,15 @@ TEST_P(ClosedWhileEditing, SummaryMatchesTheLastRecord)
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, ClosedWhileEditing,
-    ::testing::Values(close_case{"WaitAfterTheFifthPress", close_in_the_wait_after_the_fifth_press, 1},
-                      close_case{"PickPhaseNearAPoint", close_with_the_pointer_near_a_point, 1},
-                      close_case{"MovePhase", close_while_moving_a_point, 1},
-                      close_case{"PickPhaseAfterAMove", close_near_the_point_just_put_down, 2}),
+    ::testing::Values(session_case{"WaitAfterTheFifthPress", close_in_the_wait_after_the_fifth_press, 1},
+                      session_case{"PickPhaseNearAPoint", close_with_the_pointer_near_a_point, 1},
+                      session_case{"MovePhase", close_while_moving_a_point, 1},
+                      session_case{"PickPhaseAfterAMove", close_near_the_point_just_put_down, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A button still held from putting a point down, dragged away from every
 // point, is not a press that ends the run: once it is released the editing
 // goes on, and a later click picks and moves a point (the last record).
-struct drag_case {
-    const char* name;
-    void (*script)(platform::headless_display& d);
-    int records;
-};
-
 static void drag_on_after_putting_a_point_down(platform::headless_display& d)
 {
     session(d).place_ellipse();
@@ -437,12 +432,7 @@ static void drag_on_after_the_fifth_point(platform::headless_display& d)
     d.key(9000);
 }
 
-static void PrintTo(const drag_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class HeldButton : public WholeRun, public ::testing::WithParamInterface<drag_case> {};
+class HeldButton : public WholeRun, public ::testing::WithParamInterface<session_case> {};
 
 TEST_P(HeldButton, DraggedAwayDoesNotEndTheRun)
 {
@@ -455,6 +445,6 @@ TEST_P(HeldButton, DraggedAwayDoesNotEndTheRun)
 
 INSTANTIATE_TEST_SUITE_P(
     Drags, HeldButton,
-    ::testing::Values(drag_case{"AfterPuttingAPointDown", drag_on_after_putting_a_point_down, 3},
-                      drag_case{"AfterTheFifthPoint", drag_on_after_the_fifth_point, 2}),
+    ::testing::Values(session_case{"AfterPuttingAPointDown", drag_on_after_putting_a_point_down, 3},
+                      session_case{"AfterTheFifthPoint", drag_on_after_the_fifth_point, 2}),
     [](const auto& info) { return std::string(info.param.name); });
