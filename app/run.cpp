@@ -4,9 +4,8 @@
 
 #include "app/command_line.h"
 #include "app/editing.h"
-#include "app/program_values.h"
-#include "geometry/conic_fit.h"
-#include "geometry/tracing.h"
+#include "app/pass.h"
+#include "base/program_values.h"
 #include "mouse/mouse_driver.h"
 #include "mouse/placement.h"
 #include "platform/console.h"
@@ -69,11 +68,7 @@ int zantiro_main(int argc, char** argv)
 
     begin_editing(pixels);
     for (;;) {
-        select_plot_area();
-        trace_conic(points);
-        draw_markers(points);
-        double A, B, C, D, E, F;
-        conic_kind kind = fit_conic(points, A, B, C, D, E, F, 1);
+        const conic_kind kind = run_pass(points);
         if (mouse_mode == 0)
             break;
         if (edit_points(points, pixels, kind) == editing_end_run)

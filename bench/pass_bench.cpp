@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 #include "geometry/conic_fit.h"
+#include "app/pass.h"
 #include "geometry/tracing.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -97,7 +98,7 @@ void run_pass(benchmark::State& state, const point_table& points, conic_kind exp
             trace_conic(points);
         }
         double A, B, C, D, E, F;
-        conic_kind kind = fit_conic(points, A, B, C, D, E, F, 0);
+        conic_kind kind = fit_conic(points, A, B, C, D, E, F);
         benchmark::DoNotOptimize(kind);
         if (kind != expected)
             state.SkipWithError("unexpected kind");

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
+#include "app/pass.h"
 #include "geometry/tracing.h"
 #include "platform/console.h"
 #include "platform/display.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 #include "platform/text_file.h"
 #include "report/record.h"
 #include "temp_dir.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
 #include "report/console_texts.h"
