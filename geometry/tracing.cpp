@@ -65,15 +65,30 @@ int16_t construct_point(const point_table& P, world_point F, double c, double s,
            intersect_lines(P[2], G, P[4], H, X);
 }
 
-// Steps between two looks at the window: a few hundred microseconds of
-// sweeping at most, and a negligible cost per step.
+// Steps between two looks of the caller at most: a few hundred microseconds
+// of sweeping, and a negligible cost per step.
 constexpr int64_t steps_between_looks = 4096;
+
+int64_t look_interval(const sweep_watch* watch)
+{
+    if (watch == nullptr || watch->look == nullptr)
+        return steps_between_looks;
+    return std::clamp<int64_t>(watch->interval, 1, steps_between_looks);
+}
+
+// The caller's look after `steps` steps, the sweep going on at angle t: true
+// stops the sweep.
+bool stop_here(const sweep_watch* watch, int64_t steps, double t)
+{
+    return watch != nullptr && watch->look != nullptr && watch->look(steps, t, watch->context);
+}
 
 }  // namespace
 
 int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void* context),
-                    void* context, bool (*keep_responsive)())
+                    void* context, const sweep_watch* watch)
 {
+    const int64_t every = look_interval(watch);
     // The pivot does not depend on the angle, so it is found once.
     world_point F;
     const bool have_pivot = intersect_lines(points[2], points[5], points[1], points[4], &F) != 0;
@@ -90,7 +105,7 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
         }
         if (!next_angle(t))
             break;
-        if (steps % steps_between_looks == 0 && keep_responsive != nullptr && keep_responsive())
+        if (steps % every == 0 && stop_here(watch, steps, t))
             break;
     }
     return steps;
@@ -108,7 +123,8 @@ struct angle_table {
     double step;         // the angle_step the table was made for
     int64_t count;       // entries filled; 0 before the first pass
     bool complete;       // the sweep has exactly count steps
-    double next_angle;   // otherwise the angle of the step after the last entry
+    double next_angle;   // the angle of the step after the last entry
+    double angle_of[angle_table_size];
     double cos_of[angle_table_size];
     double sin_of[angle_table_size];
 };
@@ -130,11 +146,13 @@ void prepare_angles()
             return;
         }
         const double radians = radians_of(t);
+        angles.angle_of[angles.count] = t;
         angles.cos_of[angles.count] = std::cos(radians);
         angles.sin_of[angles.count] = std::sin(radians);
         ++angles.count;
         if (!next_angle(t))
             return;
+        angles.next_angle = t;
     }
 }
 
@@ -164,8 +182,9 @@ void allow_vector_steps(bool allowed)
 
 int64_t sweep_conic_pixels(const point_table& points,
                            void (*visit)(int16_t px, int16_t py, void* context), void* context,
-                           bool (*keep_responsive)())
+                           const sweep_watch* watch)
 {
+    const int64_t every = look_interval(watch);
     prepare_angles();
     world_point F;
     const bool have_pivot = intersect_lines(points[2], points[5], points[1], points[4], &F) != 0;
@@ -176,7 +195,7 @@ int64_t sweep_conic_pixels(const point_table& points,
     static int16_t row[steps_between_looks];
     int64_t steps = 0;
     while (steps < angles.count) {
-        const int n = static_cast<int>(std::min(steps_between_looks, angles.count - steps));
+        const int n = static_cast<int>(std::min(every - steps % every, angles.count - steps));
         const double* cos_of = angles.cos_of + steps;
         const double* sin_of = angles.sin_of + steps;
         if (have_pivot) {
@@ -195,7 +214,8 @@ int64_t sweep_conic_pixels(const point_table& points,
             }
         }
         steps += n;
-        if (steps % steps_between_looks == 0 && keep_responsive != nullptr && keep_responsive())
+        if (steps % every == 0 &&
+            stop_here(watch, steps, steps < angles.count ? angles.angle_of[steps] : angles.next_angle))
             return steps;
     }
     if (angles.complete)
@@ -212,7 +232,7 @@ int64_t sweep_conic_pixels(const point_table& points,
         }
         if (!next_angle(t))
             break;
-        if (steps % steps_between_looks == 0 && keep_responsive != nullptr && keep_responsive())
+        if (steps % every == 0 && stop_here(watch, steps, t))
             break;
     } while (!(t > 360.0f));
     return steps;

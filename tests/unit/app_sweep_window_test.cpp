@@ -44,10 +44,11 @@ TEST_P(SweepInWindow, TinyStepStopsWhenTheWindowIsClosed)
     screen.close_window(screen.clock());
 
     int64_t found = 0;
-    const int64_t steps =
-        GetParam() == sweep::plain
-            ? sweep_conic(ellipse, count_point, &found, platform::keep_responsive)
-            : sweep_conic_pixels(ellipse, count_pixel, &found, platform::keep_responsive);
+    const sweep_watch watch = {[](int64_t, double, void*) { return platform::keep_responsive(); },
+                               nullptr, 4096};
+    const int64_t steps = GetParam() == sweep::plain
+                              ? sweep_conic(ellipse, count_point, &found, &watch)
+                              : sweep_conic_pixels(ellipse, count_pixel, &found, &watch);
     EXPECT_TRUE(platform::window_closed());
     EXPECT_EQ(screen.events_left(), 0u);
     EXPECT_GT(steps, 0);
