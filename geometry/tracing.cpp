@@ -41,6 +41,17 @@ double radians_of(double t)
     return rounded(wide(t) * 0.01745329251994);
 }
 
+}  // namespace
+
+void sweep_direction(double t, double* c, double* s)
+{
+    const double radians = radians_of(t);
+    *c = std::cos(radians);
+    *s = std::sin(radians);
+}
+
+namespace {
+
 // Moves t on by angle_step; false when that no longer makes it grow, which
 // ends the sweep.
 bool next_angle(double& t)

@@ -7,6 +7,10 @@
 int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_point b2,
                         world_point* out);
 
+// The direction (cosine and sine) of the turning line at angle t in degrees,
+// exactly as the sweep computes it.
+void sweep_direction(double t, double* c, double* s);
+
 // What the caller of a sweep is asked at intervals (a window to keep
 // responsive, progress to show, an animation to pace): look gets the steps
 // taken and the angle in degrees of the next step, and returns true to stop
