@@ -4,9 +4,9 @@
 #include <cstdint>
 
 // Two paths. The fast one evaluates sin or cos of the reduced argument as a
-// double-double hi + lo whose error is proved below 2^-65 |hi|, and keeps the
-// result when hi + lo - e and hi + lo + e round to the same double (e =
-// 2^-64 |hi|). Otherwise (about one call in a thousand) the accurate path
+// double-double hi + lo whose error is proved below 2^-65.2 |hi|, and keeps
+// the result when hi + lo - e and hi + lo + e round to the same double (e =
+// 2^-65 |hi|). Otherwise (about one call in two thousand) the accurate path
 // starts again from x in 32-bit-limb fixed point with 256 bits, and, if even
 // that cannot decide, with 512. Only exact integer arithmetic and double
 // operations with one rounding each are used (the build has -ffp-contract=off;
@@ -145,11 +145,11 @@ inline kernel_result fast_kernel(double ax)
     return out;
 }
 
-// The rounding test. By the lemma the exact value lies within 2^-65 |hi| of
-// hi + lo; e = 2^-64 |hi| covers that and the rounding of lo -+ e (|lo| <=
+// The rounding test. By the lemma the exact value lies within 2^-65.2 |hi|
+// of hi + lo; e = 2^-65 |hi| covers that and the rounding of lo -+ e (|lo| <=
 // u|hi|, so it errs by <= 2^-105 |hi|). Round to nearest is monotonic, so if
 // both ends round alike, so does the exact value.
-constexpr double fast_bound = 0x1p-64;
+constexpr double fast_bound = 0x1p-65;
 
 inline bool fast_decided(double hi, double lo, double& result)
 {
