@@ -88,8 +88,9 @@ struct kernel_result {
 //   2^-154.5, and since no double below 8 is nearer than 2^-53.86 to a
 //   multiple of pi/2 (the nearest are the doubles of k pi/2, k = 1..5),
 //   |eta| <= 2^-100.5 |r|, which moves sin|r| or cos|r| by <= 2^-100.5 F.
-// Table step. |r| = a + d + t, a = j/128 (j <= 101), d = |rh| - a exact (a
-//   multiple of ulp(|rh|), |d| <= 2^-8 + 2^-52), t = +-rl, |t| <= u |rh|.
+// Table step. |r| = a + d + t, a = j/128 (j <= 101), t = +-rl, |t| <= u |rh|.
+//   d = |rh| - a is exact: j = 0 below 2^-8; above, a is a multiple of
+//   ulp(|rh|) >= 2^-60 and |d| <= 2^-8 + 2^-52 < 2^53 ulp(|rh|).
 //   delta = d + t, |delta| <= 2^-7.999. Table pairs err by <= 2^-106 of the
 //   value. For j >= 1, F >= sin(2^-8 - 2^-52); Sa <= 2F and Ca|delta| <=
 //   1.001F for the sine; Ca <= 1.415F for the cosine (F >= cos(pi/4 + 2^-50)).
@@ -122,7 +123,8 @@ inline kernel_result fast_kernel(double ax)
     out.r_negative = rh < 0;
     const double ur = out.r_negative ? -rh : rh;
     const double t = out.r_negative ? -rl : rl;
-    const int j = static_cast<int>(ur * 128.0 + 0.5);
+    // Below 2^-8, j = 0 even where ur * 128 + 0.5 rounds up to 1, so that d is exact.
+    const int j = ur < 0x1p-8 ? 0 : static_cast<int>(ur * 128.0 + 0.5);
     const double d = ur - j * (1.0 / 128.0);
     const double* T = sin_cos_table[j];
     const double sh = T[0], sl = T[1], ch = T[2], cl = T[3];
