@@ -42,13 +42,13 @@ bench: configure
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# Removes the files the last install recorded (with their DESTDIR), then the
-# program's own folders when they are left empty.
+# Removes the files the last install recorded, then the program's own folders
+# when they are left empty. The record has no DESTDIR: give the install's.
 uninstall:
 	@[ -f $(BUILD)/install_manifest.txt ] || { echo "uninstall: no $(BUILD)/install_manifest.txt" >&2; exit 1; }
-	xargs -r -d '\n' rm -f -- < $(BUILD)/install_manifest.txt
-	@xargs -r -d '\n' -n 1 dirname < $(BUILD)/install_manifest.txt | grep '/zantiro\(/\|$$\)' | sort -ru | \
-		xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' rm -f --
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' -n 1 dirname | \
+		grep '/zantiro\(/\|$$\)' | sort -ru | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
 
 # The Debian package, built with Debian's hardening flags in its own folder
 # and left there: build-package/zantiro_<version>_<arch>.deb.
