@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "geometry/extended.h"
+#include "base/extended.h"
 #include "geometry/sweep_vector.h"
-#include "platform/events.h"
-#include "screen/plotting.h"
+#include "base/screen_map.h"
 
 int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_point b2,
                         world_point* out)
@@ -42,6 +41,17 @@ double radians_of(double t)
     return rounded(wide(t) * 0.01745329251994);
 }
 
+}  // namespace
+
+void sweep_direction(double t, double* c, double* s)
+{
+    const double radians = radians_of(t);
+    *c = std::cos(radians);
+    *s = std::sin(radians);
+}
+
+namespace {
+
 // Moves t on by angle_step; false when that no longer makes it grow, which
 // ends the sweep.
 bool next_angle(double& t)
@@ -66,15 +76,30 @@ int16_t construct_point(const point_table& P, world_point F, double c, double s,
            intersect_lines(P[2], G, P[4], H, X);
 }
 
-// Steps between two looks at the window: a few hundred microseconds of
-// sweeping at most, and a negligible cost per step.
+// Steps between two looks of the caller at most: a few hundred microseconds
+// of sweeping, and a negligible cost per step.
 constexpr int64_t steps_between_looks = 4096;
+
+int64_t look_interval(const sweep_watch* watch)
+{
+    if (watch == nullptr || watch->look == nullptr)
+        return steps_between_looks;
+    return std::clamp<int64_t>(watch->interval, 1, steps_between_looks);
+}
+
+// The caller's look after `steps` steps, the sweep going on at angle t: true
+// stops the sweep.
+bool stop_here(const sweep_watch* watch, int64_t steps, double t)
+{
+    return watch != nullptr && watch->look != nullptr && watch->look(steps, t, watch->context);
+}
 
 }  // namespace
 
 int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void* context),
-                    void* context)
+                    void* context, const sweep_watch* watch)
 {
+    const int64_t every = look_interval(watch);
     // The pivot does not depend on the angle, so it is found once.
     world_point F;
     const bool have_pivot = intersect_lines(points[2], points[5], points[1], points[4], &F) != 0;
@@ -91,7 +116,7 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
         }
         if (!next_angle(t))
             break;
-        if (steps % steps_between_looks == 0 && platform::keep_responsive())
+        if (steps % every == 0 && stop_here(watch, steps, t))
             break;
     }
     return steps;
@@ -109,7 +134,8 @@ struct angle_table {
     double step;         // the angle_step the table was made for
     int64_t count;       // entries filled; 0 before the first pass
     bool complete;       // the sweep has exactly count steps
-    double next_angle;   // otherwise the angle of the step after the last entry
+    double next_angle;   // the angle of the step after the last entry
+    double angle_of[angle_table_size];
     double cos_of[angle_table_size];
     double sin_of[angle_table_size];
 };
@@ -131,11 +157,13 @@ void prepare_angles()
             return;
         }
         const double radians = radians_of(t);
+        angles.angle_of[angles.count] = t;
         angles.cos_of[angles.count] = std::cos(radians);
         angles.sin_of[angles.count] = std::sin(radians);
         ++angles.count;
         if (!next_angle(t))
             return;
+        angles.next_angle = t;
     }
 }
 
@@ -163,14 +191,11 @@ void allow_vector_steps(bool allowed)
     vector_steps_allowed = allowed;
 }
 
-namespace {
-
-// Inlined into its two callers, so that the tracing calls plot_pixel
-// directly rather than through the pointer.
-[[gnu::always_inline]] inline int64_t sweep_pixels(const point_table& points,
-                                                   void (*visit)(int16_t px, int16_t py, void* context),
-                                                   void* context)
+int64_t sweep_conic_pixels(const point_table& points,
+                           void (*visit)(int16_t px, int16_t py, void* context), void* context,
+                           const sweep_watch* watch)
 {
+    const int64_t every = look_interval(watch);
     prepare_angles();
     world_point F;
     const bool have_pivot = intersect_lines(points[2], points[5], points[1], points[4], &F) != 0;
@@ -181,7 +206,7 @@ namespace {
     static int16_t row[steps_between_looks];
     int64_t steps = 0;
     while (steps < angles.count) {
-        const int n = static_cast<int>(std::min(steps_between_looks, angles.count - steps));
+        const int n = static_cast<int>(std::min(every - steps % every, angles.count - steps));
         const double* cos_of = angles.cos_of + steps;
         const double* sin_of = angles.sin_of + steps;
         if (have_pivot) {
@@ -200,7 +225,8 @@ namespace {
             }
         }
         steps += n;
-        if (steps % steps_between_looks == 0 && platform::keep_responsive())
+        if (steps % every == 0 &&
+            stop_here(watch, steps, steps < angles.count ? angles.angle_of[steps] : angles.next_angle))
             return steps;
     }
     if (angles.complete)
@@ -217,28 +243,8 @@ namespace {
         }
         if (!next_angle(t))
             break;
-        if (steps % steps_between_looks == 0 && platform::keep_responsive())
+        if (steps % every == 0 && stop_here(watch, steps, t))
             break;
     } while (!(t > 360.0f));
     return steps;
-}
-
-void plot_curve_pixel(int16_t px, int16_t py, void*)
-{
-    plot_pixel(px, py, curve_colour);
-}
-
-}  // namespace
-
-int64_t sweep_conic_pixels(const point_table& points,
-                           void (*visit)(int16_t px, int16_t py, void* context), void* context)
-{
-    return sweep_pixels(points, visit, context);
-}
-
-void trace_conic(const point_table& points)
-{
-    for (int i = 1; i <= 5; ++i)
-        draw_marker(points[i].x, points[i].y, marker_colour);
-    sweep_pixels(points, plot_curve_pixel, nullptr);
 }
