@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all setup configure build run test bench install uninstall package clean
+.PHONY: all setup configure build run test test-arm64 bench install uninstall package package-arm64 clean
 
 all: build
 
@@ -28,6 +28,17 @@ run: build
 
 test: setup build
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+
+# The arm64 build, cross-compiled and run under qemu-aarch64: the unit tests
+# that need no window, then records, texts and pictures compared byte for byte
+# with this machine's build.
+test-arm64: build
+	@scripts/setup arm64
+	@cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+		-DZANTIRO_WERROR=$(WERROR) -DZANTIRO_BENCH=OFF >/dev/null
+	@cmake --build build-arm64 -j$$(nproc) --target zantiro zantiro_geometry_tests zantiro_tests
+	ctest --test-dir build-arm64 --output-on-failure -j$$(nproc) -L unit
+	tests/arm64/compare.sh $(BUILD)/zantiro build-arm64/zantiro
 
 bench: configure
 	@scripts/setup bench
@@ -56,5 +67,10 @@ package:
 	@scripts/setup build package
 	packaging/build-deb build-package
 
+# The same package for arm64: build-package-arm64/zantiro_<version>_arm64.deb.
+package-arm64:
+	@scripts/setup build package arm64
+	packaging/build-deb build-package-arm64 arm64
+
 clean:
-	rm -rf $(BUILD) build-release build-package
+	rm -rf $(BUILD) build-release build-package build-arm64 build-package-arm64
