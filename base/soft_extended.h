@@ -231,8 +231,8 @@ constexpr soft_extended add(soft_extended a, soft_extended b)
     int32_t exponent = x.exponent;
     if (x.negative == y.negative) {
         hi += x.significand;
-        if (hi < x.significand) { // carried out: one more bit in front
-            lo = (lo >> 1) | (hi << 63) | (lo & 1);
+        if (hi < x.significand) { // carried out (so d < 64 and lo is exact)
+            lo = (lo >> 1) | (hi << 63);
             hi = (hi >> 1) | top_bit;
             ++exponent;
         }

@@ -150,10 +150,12 @@ struct generator {
         return normal(field_near(soft_x87::bias, 70));
     }
 
-    // A second operand: any value, or one whose exponent is close to a's,
-    // so that sums cancel and round in every position.
+    // A second operand: a itself or its negation, any value, or one whose
+    // exponent is close to a's, so that sums cancel and round in every position.
     soft_extended partner(soft_extended a)
     {
+        if (below(10) == 0)
+            return below(2) ? a : -a;
         const int f = soft_x87::field(a);
         if (below(5) < 2 || f == 0 || f == 0x7fff)
             return any();
@@ -251,6 +253,26 @@ TEST(SoftExtended, ProductsOnAndNextToTies)
         soft_extended a, b;
         if (normalised(g.below(2), e1, m1, &a) && normalised(g.below(2), e2, m2, &b))
             check_add_sub_mul_div(t, a, b);
+    }
+}
+
+// Sparse factors (two or three bits) whose product falls below the normal
+// range: the bits shifted out onto the denormal grid decide ties there.
+TEST(SoftExtended, SparseProductsInTheDenormalRange)
+{
+    generator g;
+    tally t{"multiply (denormal)"};
+    const uint64_t n = 200000 * scale();
+    for (uint64_t i = 0; i < n; ++i) {
+        uint64_t m[2];
+        for (uint64_t& f : m)
+            f = soft_x87::top_bit | uint64_t(1) << g.below(63) | (g.below(2) ? 1 : 0);
+        const int fa = 1 + static_cast<int>(g.below(200));
+        const int fb = soft_x87::bias - fa - static_cast<int>(g.below(72));
+        if (fb < 1)
+            continue;
+        const soft_extended a = make(g.below(2), fa, m[0]), b = make(g.below(2), fb, m[1]);
+        t.check(a * b, soft(hard(a) * hard(b)), a, b);
     }
 }
 
