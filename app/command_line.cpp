@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 
 static const char usage[] = "Uso: zantiro [passo_em_graus [espessura [teclado]]]\n";
 

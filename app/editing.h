@@ -1,7 +1,7 @@
 // The mouse editing steps that follow every pass in mouse mode.
 #pragma once
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 
 enum editing_outcome : int16_t { editing_end_run = 0, editing_point_moved = 1 };
 

@@ -4,15 +4,14 @@
 
 #include "app/command_line.h"
 #include "app/editing.h"
-#include "app/program_values.h"
-#include "geometry/conic_fit.h"
-#include "geometry/tracing.h"
+#include "app/pass.h"
+#include "base/program_values.h"
 #include "mouse/mouse_driver.h"
 #include "mouse/placement.h"
 #include "platform/console.h"
-#include "platform/display.h"
+#include "host/display.h"
 #include "platform/graphics.h"
-#include "platform/text_file.h"
+#include "host/text_file.h"
 #include "report/console_texts.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
@@ -23,7 +22,7 @@ static int end_run(int status)
         std::fclose(report_file);
         report_file = nullptr;
     }
-    platform::shutdown_display();
+    host::shutdown_display();
     std::fflush(stdout);
     return status;
 }
@@ -38,7 +37,7 @@ int zantiro_main(int argc, char** argv)
     if (status >= 0)
         return end_run(status);
 
-    report_file = platform::open_text_file(report_file_name);
+    report_file = host::open_text_file(report_file_name);
     if (report_file == nullptr) {
         std::printf("\nERRO: arquivo nao pode ser aberto.\n");
         return end_run(1);
@@ -69,11 +68,7 @@ int zantiro_main(int argc, char** argv)
 
     begin_editing(pixels);
     for (;;) {
-        select_plot_area();
-        trace_conic(points);
-        draw_markers(points);
-        double A, B, C, D, E, F;
-        conic_kind kind = fit_conic(points, A, B, C, D, E, F, 1);
+        const conic_kind kind = run_pass(points);
         if (mouse_mode == 0)
             break;
         if (edit_points(points, pixels, kind) == editing_end_run)

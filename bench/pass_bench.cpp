@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 #include "geometry/conic_fit.h"
+#include "app/pass.h"
 #include "geometry/tracing.h"
 #include "platform/console.h"
-#include "platform/display.h"
+#include "host/display.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "tests/support/headless.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
 
@@ -79,9 +80,9 @@ enum class pass { cold, steady, plain };
 
 void run_pass(benchmark::State& state, const point_table& points, conic_kind expected, pass how)
 {
-    platform::headless_display display(true);
+    host::headless_display display(true);
     platform::use_terminal(false);
-    platform::use_display(&display);
+    host::use_display(&display);
     reset_program_values();
     if (!start_graphics()) {
         state.SkipWithError("no graphics");
@@ -97,13 +98,13 @@ void run_pass(benchmark::State& state, const point_table& points, conic_kind exp
             trace_conic(points);
         }
         double A, B, C, D, E, F;
-        conic_kind kind = fit_conic(points, A, B, C, D, E, F, 0);
+        conic_kind kind = fit_conic(points, A, B, C, D, E, F);
         benchmark::DoNotOptimize(kind);
         if (kind != expected)
             state.SkipWithError("unexpected kind");
     }
     closegraph();
-    platform::use_display(nullptr);
+    host::use_display(nullptr);
 }
 
 const point_table ellipse = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};

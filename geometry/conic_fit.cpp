@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "geometry/determinant.h"
-#include "geometry/extended.h"
-#include "report/record.h"
+#include "base/extended.h"
 
 namespace {
 
@@ -33,8 +32,10 @@ double minor(matrix8& a, const point_table& points, int skip)
 }  // namespace
 
 conic_kind fit_conic(const point_table& points, double& A, double& B, double& C,
-                     double& D, double& E, double& F, int16_t report)
+                     double& D, double& E, double& F, bool* determined)
 {
+    if (determined != nullptr)
+        *determined = false;
     matrix8 a = {};
 
     // Cofactors along the first row of the 6 x 6 determinant.
@@ -83,7 +84,7 @@ conic_kind fit_conic(const point_table& points, double& A, double& B, double& C,
     else
         kind = 1;
 
-    if (report != 0)
-        write_record(points, A, B, C, D, E, F, kind);
+    if (determined != nullptr)
+        *determined = true;
     return kind;
 }

@@ -1,9 +1,10 @@
 // The conic through five points: coefficients, normalisation, classification.
 #pragma once
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 
-// Writes A..F through the references; with report non-zero and the points
-// determining a conic, appends the record to report_file.
+// Writes A..F through the references and returns the kind. *determined (if
+// given) tells whether the points determine a conic at all: when they do not,
+// there is nothing to record.
 conic_kind fit_conic(const point_table& points, double& A, double& B, double& C,
-                     double& D, double& E, double& F, int16_t report);
+                     double& D, double& E, double& F, bool* determined = nullptr);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geometry/extended.h"
+#include "base/extended.h"
 
 double determinant(matrix8& a, int16_t n)
 {

@@ -1,7 +1,7 @@
 // Determinant of the leading n x n block of a matrix8 by elimination in place.
 #pragma once
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 
 // Consumes the block of rows and columns 1..n; nothing outside it is touched.
 double determinant(matrix8& a, int16_t n);

@@ -5,7 +5,7 @@
 // for the exact path.
 #pragma once
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 
 enum : int8_t { step_plots_nothing = 0, step_plots_pixel = 1, step_undecided = 2 };
 

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "geometry/extended.h"
+#include "base/extended.h"
 #include "geometry/sweep_vector.h"
-#include "platform/events.h"
-#include "screen/plotting.h"
+#include "base/screen_map.h"
 
 int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_point b2,
                         world_point* out)
@@ -73,7 +72,7 @@ constexpr int64_t steps_between_looks = 4096;
 }  // namespace
 
 int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void* context),
-                    void* context)
+                    void* context, bool (*keep_responsive)())
 {
     // The pivot does not depend on the angle, so it is found once.
     world_point F;
@@ -91,7 +90,7 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
         }
         if (!next_angle(t))
             break;
-        if (steps % steps_between_looks == 0 && platform::keep_responsive())
+        if (steps % steps_between_looks == 0 && keep_responsive != nullptr && keep_responsive())
             break;
     }
     return steps;
@@ -163,13 +162,9 @@ void allow_vector_steps(bool allowed)
     vector_steps_allowed = allowed;
 }
 
-namespace {
-
-// Inlined into its two callers, so that the tracing calls plot_pixel
-// directly rather than through the pointer.
-[[gnu::always_inline]] inline int64_t sweep_pixels(const point_table& points,
-                                                   void (*visit)(int16_t px, int16_t py, void* context),
-                                                   void* context)
+int64_t sweep_conic_pixels(const point_table& points,
+                           void (*visit)(int16_t px, int16_t py, void* context), void* context,
+                           bool (*keep_responsive)())
 {
     prepare_angles();
     world_point F;
@@ -200,7 +195,7 @@ namespace {
             }
         }
         steps += n;
-        if (steps % steps_between_looks == 0 && platform::keep_responsive())
+        if (steps % steps_between_looks == 0 && keep_responsive != nullptr && keep_responsive())
             return steps;
     }
     if (angles.complete)
@@ -217,28 +212,8 @@ namespace {
         }
         if (!next_angle(t))
             break;
-        if (steps % steps_between_looks == 0 && platform::keep_responsive())
+        if (steps % steps_between_looks == 0 && keep_responsive != nullptr && keep_responsive())
             break;
     } while (!(t > 360.0f));
     return steps;
-}
-
-void plot_curve_pixel(int16_t px, int16_t py, void*)
-{
-    plot_pixel(px, py, curve_colour);
-}
-
-}  // namespace
-
-int64_t sweep_conic_pixels(const point_table& points,
-                           void (*visit)(int16_t px, int16_t py, void* context), void* context)
-{
-    return sweep_pixels(points, visit, context);
-}
-
-void trace_conic(const point_table& points)
-{
-    for (int i = 1; i <= 5; ++i)
-        draw_marker(points[i].x, points[i].y, marker_colour);
-    sweep_pixels(points, plot_curve_pixel, nullptr);
 }

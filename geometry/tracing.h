@@ -1,7 +1,7 @@
 // The rotating-line construction that draws the conic point by point.
 #pragma once
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 
 // 1 and the intersection in *out, or 0 when the lines count as parallel.
 int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_point b2,
@@ -11,10 +11,10 @@ int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_po
 // it finds to visit. Returns the number of angle steps taken. Stops early
 // (after the step it is on) if adding angle_step no longer makes the angle
 // grow, so a zero, negative or not-a-number step cannot hang the sweep, and
-// when platform::keep_responsive, asked every few thousand steps, says the
-// window was closed.
+// when keep_responsive (if given), asked every few thousand steps, returns
+// true: the caller's window was closed.
 int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void* context),
-                    void* context);
+                    void* context, bool (*keep_responsive)() = nullptr);
 
 // The same sweep, handing visit the pixel (by screen_map) of each point that
 // has one, in the same order, with the same count of steps. Faster: the
@@ -22,13 +22,10 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
 // AVX2 most steps are decided in vector doubles where that provably gives
 // the same pixel; every other step is computed as sweep_conic does.
 int64_t sweep_conic_pixels(const point_table& points,
-                           void (*visit)(int16_t px, int16_t py, void* context), void* context);
+                           void (*visit)(int16_t px, int16_t py, void* context), void* context,
+                           bool (*keep_responsive)() = nullptr);
 
 // For tests: false leaves sweep_conic_pixels the portable path alone.
 void allow_vector_steps(bool allowed);
 // The next pass computes the angles again, as the first pass of a session does.
 void forget_angles();
-
-// Draws the five markers, then sweeps the turning line and plots the conic
-// (sweep_conic_pixels with plot_pixel).
-void trace_conic(const point_table& points);

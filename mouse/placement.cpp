@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "geometry/extended.h"
+#include "base/extended.h"
 #include "mouse/mouse_driver.h"
 #include "platform/events.h"
 #include "platform/timer.h"

@@ -1,7 +1,7 @@
 // Placing the five points with the mouse, and the two hit tests.
 #pragma once
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 
 // Keyboard branch when mouse_mode is 0, mouse branch otherwise. Returns 1 with
 // entries 1 to 5 filled; 0 when the input ended (keyboard) or the window was

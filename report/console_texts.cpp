@@ -49,7 +49,7 @@ void show_summary(const point_table& points)
         std::printf("\n\nOs 5 pontos utilizados na contrucao da conica foram:\n");
     // The conic of the points as they stand now, computed anew.
     double A = 0, B = 0, C = 0, D = 0, E = 0, F = 0;
-    const conic_kind kind = fit_conic(points, A, B, C, D, E, F, 0);
+    const conic_kind kind = fit_conic(points, A, B, C, D, E, F);
     write_conic(stdout, points, A, B, C, D, E, F, kind);
     if (several)
         std::printf("\nAs zantiro anteriores estao no arquivo %s\n", report_file_name);

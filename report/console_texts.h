@@ -1,7 +1,7 @@
 // Texts of the text screen: banner, kind names, closing summary.
 #pragma once
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 
 // The banner with the instructions of the mode (0 keyboard, otherwise mouse);
 // returns after one key has been read.

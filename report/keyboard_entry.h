@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 
 // The stream the coordinates are read from; stdin unless a test replaces it.
 extern FILE* entry_input;

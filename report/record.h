@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 
 // A record or a summary, built in memory before it is written. The size
 // holds the longest one: sixteen values of the largest doubles (over 300

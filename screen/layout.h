@@ -1,7 +1,7 @@
 // Graphics start-up and the layout of the screen: plot area and status bar.
 #pragma once
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 
 constexpr int16_t field_divider = 150;
 constexpr int16_t field_end = 300;

@@ -1,48 +1,7 @@
 #include "screen/plotting.h"
 
-#include <cmath>
-
-#include "geometry/extended.h"
+#include "base/screen_map.h"
 #include "platform/graphics.h"
-
-// The map's three numbers, exact in single precision.
-static constexpr float pixels_per_unit = 50.0f;
-static constexpr float origin_column = 320.0f;
-static constexpr float origin_row = 200.0f;
-
-// Truncates toward zero; 0 when v is not finite or outside the 16-bit range.
-static int16_t to_pixel(extended v, int16_t* out)
-{
-    if (!std::isfinite(v))
-        return 0;
-    extended t = std::trunc(v);
-    if (t < -32768.0L || t > 32767.0L)
-        return 0;
-    *out = static_cast<int16_t>(t);
-    return 1;
-}
-
-int16_t screen_map(double x, double y, int16_t* px, int16_t* py)
-{
-    // Extended precision throughout: the value is not rounded to a double
-    // before it is truncated, which decides some pixels (0.25 maps to row 187).
-    extended column = wide(x) * pixels_per_unit + origin_column;
-    extended row = origin_row - wide(y) * pixels_per_unit;
-    int16_t cx = 0;
-    int16_t cy = 0;
-    if (!to_pixel(column, &cx) || !to_pixel(row, &cy))
-        return 0;
-    *px = cx;
-    *py = cy;
-    return 1;
-}
-
-world_point pixel_to_world(int16_t px, int16_t py)
-{
-    extended x = (extended(px) - origin_column) / pixels_per_unit;
-    extended y = (origin_row - extended(py)) / pixels_per_unit;
-    return {rounded(x), rounded(y)};
-}
 
 void plot_point(double x, double y, int16_t colour)
 {

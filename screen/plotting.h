@@ -1,14 +1,8 @@
-// The fixed world-to-screen mapping and the routines that plot world points.
+// The routines that plot world points (through screen_map) and markers.
 #pragma once
 
-#include "app/program_values.h"
-
-// World point to pixel: 50 pixels per unit, world origin at (320, 200),
-// truncated toward zero. Returns 0 (point dropped) when a coordinate is not
-// finite or does not fit a signed 16-bit integer.
-int16_t screen_map(double x, double y, int16_t* px, int16_t* py);
-// Pixel to world point, the inverse of screen_map.
-world_point pixel_to_world(int16_t px, int16_t py);
+#include "base/program_values.h"
+#include "base/screen_map.h"
 
 void plot_point(double x, double y, int16_t colour);
 // plot_point's drawing of the pixel it mapped to: one pixel, or the 2 x 2

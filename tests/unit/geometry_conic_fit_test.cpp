@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 #include "geometry/conic_fit.h"
 #include "geometry/determinant.h"
 
@@ -108,7 +108,7 @@ TEST(ConicFit, Cases)
         point_table points;
         load(points, c);
         double k[6];
-        const conic_kind kind = fit_conic(points, k[0], k[1], k[2], k[3], k[4], k[5], 0);
+        const conic_kind kind = fit_conic(points, k[0], k[1], k[2], k[3], k[4], k[5]);
         EXPECT_EQ(kind, c.kind);
 
         double m[6];
@@ -126,34 +126,28 @@ TEST(ConicFit, Cases)
         if (!std::isnan(c.conic_det)) {
             EXPECT_NEAR(conic_determinant(k), c.conic_det, 1e-12);
         }
-        EXPECT_EQ(conic_counter, 1);  // no record without report
     }
 }
 
-// One record (one number of conic_counter) per fit with report set, none
-// when the fit stops at its normalisation.
-TEST(ConicFit, RecordOnlyAfterNormalisation)
+// The points determine a conic (there is a record to write) unless the fit
+// stops at its normalisation.
+TEST(ConicFit, DeterminedOnlyAfterNormalisation)
 {
     const struct {
         int index;
         int64_t records;
     } record_cases[] = {{1, 1}, {5, 1}, {6, 0}, {9, 0}};
 
-    reset_program_values();
-    report_file = std::tmpfile();
-    ASSERT_NE(report_file, nullptr);
     for (const auto& r : record_cases) {
         const fit_case& c = fit_cases[r.index];
         SCOPED_TRACE(c.what);
         point_table points;
         load(points, c);
         double k[6];
-        const int64_t before = conic_counter;
-        EXPECT_EQ(fit_conic(points, k[0], k[1], k[2], k[3], k[4], k[5], 1), c.kind);
-        EXPECT_EQ(conic_counter - before, r.records);
+        bool determined = false;
+        EXPECT_EQ(fit_conic(points, k[0], k[1], k[2], k[3], k[4], k[5], &determined), c.kind);
+        EXPECT_EQ(determined, r.records == 1);
     }
-    std::fclose(report_file);
-    reset_program_values();
 }
 
 }  // namespace

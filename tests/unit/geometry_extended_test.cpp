@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 #include "geometry/conic_fit.h"
 #include "geometry/determinant.h"
 #include "geometry/tracing.h"
 #include "reference_numbers.h"
-#include "screen/plotting.h"
+#include "base/screen_map.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST_P(ExtendedFit, MatchesTheExtendedModel)
     for (int i = 1; i <= 5; ++i)
         points[i] = {c.x[i - 1], c.y[i - 1]};
     double got[6];
-    const conic_kind kind = fit_conic(points, got[0], got[1], got[2], got[3], got[4], got[5], 0);
+    const conic_kind kind = fit_conic(points, got[0], got[1], got[2], got[3], got[4], got[5]);
     for (int k = 0; k < 6; ++k)
         EXPECT_TRUE(same_bits(got[k], expected.coefficients[k]))
             << "ABCDEF"[k] << ": " << got[k] << " vs " << expected.coefficients[k];

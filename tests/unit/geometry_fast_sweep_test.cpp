@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
+#include "app/pass.h"
 #include "geometry/tracing.h"
 #include "screen/plotting.h"
 #include "screen_test_support.h"

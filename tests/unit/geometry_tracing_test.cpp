@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 #include "geometry/tracing.h"
 
 namespace {

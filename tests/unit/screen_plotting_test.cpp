@@ -5,6 +5,7 @@
 
 #include "screen_test_support.h"
 
+#include "app/pass.h"
 #include "geometry/tracing.h"
 #include "screen/plotting.h"
 

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "app/program_values.h"
+#include "base/program_values.h"
 TEST(ProgramValues, StartAtTheirLoadValues)
 {
     reset_program_values();

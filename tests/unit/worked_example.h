@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 
 inline const point_table example_points = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
 

@@ -1,4 +1,4 @@
-#include "platform/x11_connection.h"
+#include "host/sdl/x11_connection.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -6,13 +6,13 @@
 
 #include <cstdio>
 
-#include "platform/terminal.h"
+#include "host/terminal.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #endif
 
-namespace platform {
+namespace host {
 
 namespace {
 
@@ -69,4 +69,4 @@ int x11_connection_fd(SDL_Window* window)
 #endif
 }
 
-}  // namespace platform
+}  // namespace host

@@ -2,7 +2,7 @@
 // the settings restored also when a signal ends the program, and key reads.
 #pragma once
 
-namespace platform {
+namespace host {
 
 // Whether the controlling terminal may be used at all (tests turn it off).
 void set_terminal_enabled(bool on);
@@ -31,4 +31,4 @@ bool terminal_readable(int fd, int timeout_ms);
 // terminal is gone (end of file or error).
 int read_terminal_key(int fd, int timeout_ms);
 
-}  // namespace platform
+}  // namespace host

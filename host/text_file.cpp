@@ -1,4 +1,4 @@
-#include "platform/text_file.h"
+#include "host/text_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace host {
 
 namespace {
 
@@ -210,4 +210,4 @@ int write_text_whole(FILE* f, const char* text, size_t len)
     return 0;
 }
 
-}  // namespace platform
+}  // namespace host

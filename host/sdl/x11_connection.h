@@ -4,7 +4,7 @@
 
 struct SDL_Window;
 
-namespace platform {
+namespace host {
 
 // The descriptor of the window's X connection, or -1 when the window is not
 // on X11. On X11 it also installs the handler for a lost connection: the
@@ -14,4 +14,4 @@ namespace platform {
 // happens when another client destroys the window.
 int x11_connection_fd(SDL_Window* window);
 
-}  // namespace platform
+}  // namespace host

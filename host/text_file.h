@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
-namespace platform {
+namespace host {
 
 // Opens (creating or emptying) a file for writing in text mode: each '\n'
 // written reaches the file as CR LF, every other byte unchanged. nullptr when
@@ -20,4 +20,4 @@ FILE* open_text_file(const char* path);
 // removed, so the text reached no file).
 int write_text_whole(FILE* f, const char* text, size_t len);
 
-}  // namespace platform
+}  // namespace host

@@ -1,9 +1,9 @@
 // Graphics mode where no window can be opened: the framebuffer alone.
 #pragma once
 
-#include "platform/display.h"
+#include "host/display.h"
 
-namespace platform {
+namespace host {
 
 // Opens always and shows nothing; no event ever comes from it. Its waits
 // sleep for real (on the terminal, when one is watched), and a wait without
@@ -11,4 +11,4 @@ namespace platform {
 // could ever end it.
 display& offscreen_display();
 
-}  // namespace platform
+}  // namespace host

@@ -3,12 +3,9 @@
 
 #include <cstdint>
 
-namespace platform {
-
 struct rgb {
     uint8_t r, g, b;
 };
 
 extern const rgb palette[16];
 
-}  // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/framebuffer.h"
 
-namespace platform {
+namespace host {
 
 // Where a frame lies in a window: each frame pixel becomes a scale x scale
 // square, the frame's top-left corner at (x, y) of the window (negative when
@@ -42,4 +42,4 @@ screen_rect convert_rect(const uint8_t* indices, int frame_width, int frame_heig
                          const uint32_t values[16], const window_layout& layout,
                          const pixel_rows& out);
 
-}  // namespace platform
+}  // namespace host

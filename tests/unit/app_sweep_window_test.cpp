@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/program_values.h"
+#include "base/program_values.h"
 #include "geometry/tracing.h"
 #include "headless_input.h"
 
@@ -44,8 +44,10 @@ TEST_P(SweepInWindow, TinyStepStopsWhenTheWindowIsClosed)
     screen.close_window(screen.clock());
 
     int64_t found = 0;
-    const int64_t steps = GetParam() == sweep::plain ? sweep_conic(ellipse, count_point, &found)
-                                                     : sweep_conic_pixels(ellipse, count_pixel, &found);
+    const int64_t steps =
+        GetParam() == sweep::plain
+            ? sweep_conic(ellipse, count_point, &found, platform::keep_responsive)
+            : sweep_conic_pixels(ellipse, count_pixel, &found, platform::keep_responsive);
     EXPECT_TRUE(platform::window_closed());
     EXPECT_EQ(screen.events_left(), 0u);
     EXPECT_GT(steps, 0);

@@ -1,9 +1,9 @@
 // The display of the real program: a window on the desktop, through SDL.
 #pragma once
 
-#include "platform/display.h"
+#include "host/display.h"
 
-namespace platform {
+namespace host {
 
 // The one SDL window display of the process (SDL starts when it is first
 // asked whether a display is available). It is never destroyed at exit.
@@ -11,4 +11,4 @@ display& sdl_window_display();
 // Closes the window and ends SDL's video, if they were started.
 void shutdown_sdl_window_display();
 
-}  // namespace platform
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "platform/sdl_display.h"
+#include "host/sdl/sdl_display.h"
 
 #include <SDL.h>
 #include <poll.h>
@@ -7,16 +7,21 @@
 #include <iterator>
 #include <string>
 
-#include "platform/palette.h"
-#include "platform/window_pixels.h"
-#include "platform/x11_connection.h"
+#include "base/palette.h"
+#include "host/window_pixels.h"
+#include "host/sdl/x11_connection.h"
 
-namespace platform {
+namespace host {
 
 namespace {
 
 constexpr const char* window_title = "ZANTIRO";
 constexpr int default_refresh_ms = 16;  // 60 Hz
+// The frame size until the first frame is presented, and the most rectangles
+// a present shows separately (more are shown too, as one whole frame).
+constexpr int first_frame_width = 640;
+constexpr int first_frame_height = 480;
+constexpr int max_shown_rects = 8;
 
 bool is_modifier(SDL_Scancode s)
 {
@@ -147,7 +152,7 @@ public:
             return;
         const pixel_rows rows{surface->pixels, surface->pitch, surface->format->BytesPerPixel,
                               surface->w, surface->h};
-        SDL_Rect shown[max_dirty_rects + 2];
+        SDL_Rect shown[max_shown_rects];
         int n = 0;
         for (int i = 0; i < count && n < static_cast<int>(std::size(shown)); ++i) {
             screen_rect w = convert_rect(indices, width, height, rects[i], values_, layout, rows);
@@ -374,8 +379,8 @@ private:
     bool video_ = false;
     SDL_Window* window_ = nullptr;
     int connection_fd_ = -1;
-    int width_ = screen_width;
-    int height_ = max_screen_height;
+    int width_ = first_frame_width;
+    int height_ = first_frame_height;
     int refresh_ms_ = default_refresh_ms;
     std::string title_ = window_title;
     Uint32 values_[16] = {};
@@ -401,4 +406,4 @@ void shutdown_sdl_window_display()
         the_window->shutdown();
 }
 
-}  // namespace platform
+}  // namespace host

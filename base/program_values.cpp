@@ -1,4 +1,4 @@
-#include "app/program_values.h"
+#include "base/program_values.h"
 
 double angle_step = 0.01;
 int16_t thick_pixels = 0;

@@ -1,6 +1,4 @@
-#include "platform/palette.h"
-
-namespace platform {
+#include "base/palette.h"
 
 const rgb palette[16] = {
     {0x00, 0x00, 0x00},  //  0 black
@@ -21,4 +19,3 @@ const rgb palette[16] = {
     {0xFF, 0xFF, 0xFF},  // 15 white
 };
 
-}  // namespace platform

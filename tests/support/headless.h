@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "host/display.h"
 
-namespace platform {
+namespace host {
 
 class headless_display : public display {
 public:
@@ -82,4 +82,4 @@ private:
     int warp_y_ = -1;
 };
 
-}  // namespace platform
+}  // namespace host

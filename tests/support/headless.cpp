@@ -1,8 +1,8 @@
-#include "platform/headless.h"
+#include "tests/support/headless.h"
 
 #include <algorithm>
 
-namespace platform {
+namespace host {
 
 headless_display::headless_display(bool display_present, bool window_opens)
     : present_(display_present), opens_(window_opens)
@@ -114,4 +114,4 @@ void headless_display::set_title(const char* title)
     title_ = title;
 }
 
-}  // namespace platform
+}  // namespace host

@@ -1,11 +1,11 @@
-#include "platform/offscreen.h"
+#include "host/offscreen/offscreen.h"
 
 #include <poll.h>
 #include <time.h>
 
 #include <cerrno>
 
-namespace platform {
+namespace host {
 
 namespace {
 
@@ -64,4 +64,4 @@ display& offscreen_display()
     return framebuffer_only;
 }
 
-}  // namespace platform
+}  // namespace host

@@ -1,10 +1,10 @@
-#include "platform/window_pixels.h"
+#include "host/window_pixels.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-namespace platform {
+namespace host {
 
 window_layout fit_frame(int frame_width, int frame_height, int window_width, int window_height)
 {
@@ -115,4 +115,4 @@ screen_rect convert_rect(const uint8_t* indices, int frame_width, int frame_heig
                        layout.y + (r.bottom + 1) * s - 1};
 }
 
-}  // namespace platform
+}  // namespace host

@@ -1,9 +1,9 @@
-#include "platform/display.h"
+#include "host/display.h"
 
-#include "platform/offscreen.h"
-#include "platform/sdl_display.h"
+#include "host/offscreen/offscreen.h"
+#include "host/sdl/sdl_display.h"
 
-namespace platform {
+namespace host {
 
 namespace {
 
@@ -34,4 +34,4 @@ void shutdown_display()
     shutdown_sdl_window_display();
 }
 
-}  // namespace platform
+}  // namespace host

@@ -1,11 +1,11 @@
-#include "platform/standard_streams.h"
+#include "host/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace platform {
+namespace host {
 
 void open_missing_standard_streams()
 {
@@ -24,4 +24,4 @@ void open_missing_standard_streams()
     }
 }
 
-}  // namespace platform
+}  // namespace host

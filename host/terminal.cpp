@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "host/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 
-namespace platform {
+namespace host {
 
 namespace {
 
@@ -262,4 +262,4 @@ int read_terminal_key(int fd, int timeout_ms)
     return first;
 }
 
-}  // namespace platform
+}  // namespace host

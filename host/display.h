@@ -5,7 +5,7 @@
 
 #include "platform/framebuffer.h"
 
-namespace platform {
+namespace host {
 
 // expose: the window's image was lost or its size changed; the whole frame
 // must be shown again.
@@ -63,4 +63,4 @@ void use_offscreen(bool on);
 // the run; a later use starts it again.
 void shutdown_display();
 
-}  // namespace platform
+}  // namespace host
