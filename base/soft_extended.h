@@ -302,7 +302,8 @@ constexpr soft_extended div(soft_extended a, soft_extended b)
     if (is_zero(a))
         return zero(neg);
     const unpacked x = unpack(a), y = unpack(b);
-    // The quotient's 64 bits, then 64 more with the remainder as sticky bit.
+    // The quotient's 64 bits; the remainder against half the divisor gives
+    // the rounding bit and the sticky bit.
     int32_t exponent = x.exponent - y.exponent;
     uint64_t hi = x.significand, lo = 0;
     if (x.significand >= y.significand) {
@@ -313,8 +314,8 @@ constexpr soft_extended div(soft_extended a, soft_extended b)
     }
     uint64_t rem = 0;
     const uint64_t q = div_128(hi, lo, y.significand, &rem);
-    uint64_t rest = div_128(rem, 0, y.significand, &rem);
-    rest |= rem != 0;
+    const uint64_t other = y.significand - rem; // 2 rem against the divisor, without overflow
+    const uint64_t rest = rem > other ? top_bit | 1 : rem == other ? top_bit : rem != 0;
     return round_pack(neg, exponent, q, rest);
 }
 
