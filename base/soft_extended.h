@@ -39,6 +39,17 @@ constexpr uint64_t quiet_bit = uint64_t(1) << 62;
 constexpr int32_t bias = 16383;
 constexpr int32_t max_field = 0x7fff;
 
+// std::bit_cast, which older standard libraries lack.
+template <class To, class From>
+constexpr To bit_copy(From v)
+{
+#ifdef __cpp_lib_bit_cast
+    return std::bit_cast<To>(v);
+#else
+    return __builtin_bit_cast(To, v);
+#endif
+}
+
 constexpr soft_extended make(bool negative, int32_t field, uint64_t significand)
 {
     soft_extended r;
@@ -375,7 +386,7 @@ constexpr order compare(soft_extended a, soft_extended b)
 
 constexpr soft_extended from_double(double v)
 {
-    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    const uint64_t bits = bit_copy<uint64_t>(v);
     const bool neg = (bits >> 63) != 0;
     const int32_t f = static_cast<int32_t>((bits >> 52) & 0x7ff);
     const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
@@ -404,19 +415,19 @@ constexpr double to_double(soft_extended a)
 {
     const uint64_t sign = negative(a) ? top_bit : 0;
     if (is_nan(a))
-        return std::bit_cast<double>(sign | 0x7ff8000000000000 | ((a.significand >> 11) & 0xfffffffffffff));
+        return bit_copy<double>(sign | 0x7ff8000000000000 | ((a.significand >> 11) & 0xfffffffffffff));
     if (is_inf(a))
-        return std::bit_cast<double>(sign | 0x7ff0000000000000);
+        return bit_copy<double>(sign | 0x7ff0000000000000);
     if (is_zero(a))
-        return std::bit_cast<double>(sign);
+        return bit_copy<double>(sign);
     const unpacked x = unpack(a);
     int32_t f = x.exponent + 1023;
     if (f >= 0x7ff)
-        return std::bit_cast<double>(sign | 0x7ff0000000000000);
+        return bit_copy<double>(sign | 0x7ff0000000000000);
     // Bits dropped from the significand: 11 for a normal double, more below.
     const int32_t drop = f >= 1 ? 11 : 12 - f;
     if (drop > 64)
-        return std::bit_cast<double>(sign);
+        return bit_copy<double>(sign);
     if (f < 1)
         f = 0;
     const uint64_t kept = drop == 64 ? 0 : x.significand >> drop;
@@ -434,7 +445,7 @@ constexpr double to_double(soft_extended a)
         bits = (static_cast<uint64_t>(f) << 52) + (m - (uint64_t(1) << 52));
     if (bits >= 0x7ff0000000000000)
         bits = 0x7ff0000000000000;
-    return std::bit_cast<double>(sign | bits);
+    return bit_copy<double>(sign | bits);
 }
 
 constexpr int64_t to_int64(soft_extended a)
