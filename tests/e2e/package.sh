@@ -60,7 +60,10 @@ check_icon 48 14
 # The program as installed.
 cd "$work"
 "$usr/bin/zantiro" --help > help.txt || fail "--help status $?"
-printf 'Uso: zantiro [passo_em_graus [espessura [teclado]]]\n' | cmp - help.txt || fail "--help text"
+head -n 1 help.txt | cmp - <<EOF2 || fail "--help usage line"
+Uso: zantiro [passo_em_graus [espessura [teclado]]]
+EOF2
+grep -q 'F12 ou Ctrl+S' help.txt || fail "--help keys"
 "$usr/bin/zantiro" --version > version.txt || fail "--version status $?"
 printf 'zantiro %s\n' "$version" | cmp - version.txt || fail "--version text"
 [ ! -e zantiro.txt ] || fail "--help or --version created the report"
