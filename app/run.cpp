@@ -43,7 +43,7 @@ int zantiro_main(int argc, char** argv)
         return end_run(1);
     }
 
-    int16_t mouse_mode = argc >= 4 ? 0 : mouse_reset();
+    int16_t mouse_mode = keyboard_requested ? 0 : mouse_reset();
     show_banner(mouse_mode);
 
     if (mouse_mode != 0) {
