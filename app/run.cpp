@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -39,7 +40,10 @@ int zantiro_main(int argc, char** argv)
 
     report_file = host::open_text_file(report_file_name);
     if (report_file == nullptr) {
-        std::printf("\nERRO: arquivo nao pode ser aberto.\n");
+        if (errno == EWOULDBLOCK)
+            std::printf("\nERRO: o arquivo %s esta em uso por outra execucao\n", report_file_name);
+        else
+            std::printf("\nERRO: arquivo nao pode ser aberto.\n");
         return end_run(1);
     }
 

@@ -1,3 +1,4 @@
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include "run_harness.h"
@@ -147,4 +148,27 @@ TEST_F(CommandLine, ReportFileThatCannotBeCreated)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "\nERRO: arquivo nao pode ser aberto.\n");
     }
+}
+
+// Another run holds the report: this one is refused before its banner and
+// leaves the file as it is.
+TEST_F(CommandLine, ReportInUseByAnotherRun)
+{
+    {
+        std::ofstream old("zantiro.txt", std::ios::binary);
+        old << "previous report";
+    }
+    const int other = open("zantiro.txt", O_WRONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\nERRO: o arquivo zantiro.txt esta em uso por outra execucao\n");
+    EXPECT_EQ(r.report, "previous report");
+    close(other);
+
+    display.key(5000);
+    r = run({"zantiro", "0.01", "0", "k"}, example_input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, with_crlf(example_record(1)));
 }
