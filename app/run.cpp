@@ -48,6 +48,11 @@ int zantiro_main(int argc, char** argv)
     }
 
     int16_t mouse_mode = argc >= 4 ? 0 : mouse_reset();
+    if (argc < 4 && mouse_mode == 0) {
+        std::fprintf(stderr, "zantiro: sem janela (nenhum sistema grafico); modo teclado, a figura "
+                             "sera gravada em arquivo\n");
+        std::fflush(stderr);
+    }
     show_banner(mouse_mode);
 
     if (mouse_mode != 0) {
