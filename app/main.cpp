@@ -6,5 +6,6 @@ int main(int argc, char** argv)
     // Before anything is opened: a closed standard descriptor would be taken
     // by the report file.
     host::open_missing_standard_streams();
+    host::watch_standard_output();
     return zantiro_main(argc, argv);
 }

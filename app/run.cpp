@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/command_line.h"
 #include "app/editing.h"
@@ -12,7 +13,9 @@
 #include "platform/console.h"
 #include "host/display.h"
 #include "platform/graphics.h"
+#include "host/standard_streams.h"
 #include "host/text_file.h"
+#include "platform/framebuffer.h"
 #include "report/console_texts.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
@@ -24,7 +27,14 @@ static int end_run(int status)
         report_file = nullptr;
     }
     host::shutdown_display();
-    std::fflush(stdout);
+    // A summary that never reached standard output is a failed run too.
+    const int out_error = host::standard_output_error();
+    if (out_error != 0) {
+        std::fprintf(stderr, "zantiro: a saida padrao nao pode ser gravada: %s\n",
+                     std::strerror(out_error));
+        if (status == 0)
+            status = 1;
+    }
     return status;
 }
 
@@ -92,6 +102,7 @@ int zantiro_main(int argc, char** argv)
     std::fclose(report_file);
     report_file = nullptr;
     show_summary(points);
-    // A record that could not be written was reported when it failed.
-    return end_run(report_error != 0 ? 1 : 0);
+    // A record or a picture that could not be written was reported when it
+    // failed.
+    return end_run(report_error != 0 || platform::offscreen_picture_error() != 0 ? 1 : 0);
 }

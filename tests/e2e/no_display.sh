@@ -80,4 +80,25 @@ for setting in "" "SDL_VIDEODRIVER=dummy" "SDL_VIDEODRIVER=offscreen" \
     cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "mouse mode, '$setting': record"
     cmp zantiro-001.png ../ellipse/none/zantiro-001.png || fail "mouse mode, '$setting': picture"
 done
+
+# Output that cannot be written is a failed run: standard output on a full
+# device, and a picture past the file size limit (one 512-byte block: the
+# 420-byte record fits, the picture does not; SIGXFSZ at its default).
+mkdir "$work/unwritable" && cd "$work/unwritable"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" 0.01 0 k \
+    < ../ellipse/pontos.txt > /dev/full 2> err.txt || status=$?
+[ "$status" = 1 ] || fail "standard output on /dev/full: status $status"
+printf '%s\n' 'zantiro: figura gravada em zantiro-001.png' \
+    'zantiro: a saida padrao nao pode ser gravada: No space left on device' | cmp - err.txt ||
+    fail "standard output on /dev/full: messages"
+cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "standard output on /dev/full: record"
+rm -f zantiro-001.png
+status=0
+(ulimit -f 1; exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" 0.01 0 k \
+    < ../ellipse/pontos.txt > /dev/null 2> err.txt) || status=$?
+[ "$status" = 1 ] || fail "picture past the size limit: status $status"
+printf 'zantiro: figura nao gravada: File too large\n' | cmp - err.txt || fail "picture past the size limit: message"
+cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "picture past the size limit: record"
+[ ! -e zantiro-001.png ] || fail "picture past the size limit: a partial picture was left"
 echo "ok: no display"
