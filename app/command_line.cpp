@@ -86,8 +86,11 @@ int read_command_line(int argc, char** argv)
         ++position;
         if (position == 1) {
             angle_step = step_value(argv[i]);
-            // The sweep only ends for a step that makes the angle grow.
-            if (!(angle_step > 0.0) || 360.0 + angle_step == 360.0) {
+            // A sweep of at most 2^40 steps: 360 / step > 2^40 is refused,
+            // tested as step * 2^40 < 360, exact as scaling by a power of two
+            // is. Every step that would not make the angle grow is far below.
+            constexpr double most_steps = 1099511627776.0;  // 2^40
+            if (!(angle_step > 0.0) || angle_step * most_steps < 360.0) {
                 std::printf("\nERRO: passo angular invalido: %s\n", argv[i]);
                 std::printf("%s", usage);
                 return 2;

@@ -9,5 +9,6 @@ int main(int argc, char** argv)
     // by the report file.
     host::open_missing_standard_streams();
     host::set_program_icon(zantiro_icon_pixels, zantiro_icon_side);
+    host::watch_standard_output();
     return zantiro_main(argc, argv);
 }

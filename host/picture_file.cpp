@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "host/size_limit_signal.h"
 #include <cstdio>
 #include <vector>
 
@@ -67,6 +69,7 @@ int write_png_fd(int fd, const char* path, const uint8_t* indices, int width, in
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 16;
     errno = 0;
+    size_limit_signal_ignored limit;  // past a size limit: EFBIG, not SIGXFSZ
     bool ok = png_image_write_to_stdio(&image, f, 0, pixels.data(), width, colormap) != 0;
     int err = ok ? 0 : (errno != 0 ? errno : EIO);
     png_image_free(&image);

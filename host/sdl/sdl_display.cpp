@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <iterator>
@@ -264,25 +265,61 @@ private:
     // Starts SDL's video on a real desktop. Left to itself SDL would fall back
     // to its offscreen driver and "open" an invisible window where there is
     // no display, so only the X11 or Wayland display named by the environment
-    // is tried, unless SDL_VIDEODRIVER asks for a driver explicitly.
+    // is tried, unless SDL_VIDEODRIVER asks for a driver explicitly. A driver
+    // that shows nothing (dummy, offscreen) counts as no window system.
     static bool start_video()
     {
         const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-        if (wanted && *wanted)
-            return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        const struct {
-            const char* driver;
-            const char* variable;
-        } desktops[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
-        for (const auto& d : desktops) {
-            const char* value = SDL_getenv(d.variable);
-            if (!value || !*value)
-                continue;
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, d.driver);
+        if (wanted && *wanted) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+                return false;
+        } else if (!start_desktop_video()) {
+            return false;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || SDL_strcasecmp(driver, "dummy") == 0 ||
+            SDL_strcasecmp(driver, "offscreen") == 0) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        if (SDL_strcasecmp(driver, "x11") == 0)
+            watch_x11_connection();
+        return true;
+    }
+
+    static bool start_desktop_video()
+    {
+        if (SDL_getenv("DISPLAY") && *SDL_getenv("DISPLAY")) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+                return true;
+        }
+        if (wayland_socket_exists()) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
                 return true;
         }
         return false;
+    }
+
+    // The Wayland compositor's socket as the client library finds it:
+    // WAYLAND_DISPLAY itself when it is a path, otherwise that name in
+    // XDG_RUNTIME_DIR. Looked at first, so that a name leading nowhere is
+    // passed over quietly instead of the library printing its complaint.
+    static bool wayland_socket_exists()
+    {
+        const char* name = SDL_getenv("WAYLAND_DISPLAY");
+        if (!name || !*name)
+            return false;
+        std::string path = name;
+        if (name[0] != '/') {
+            const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+            if (!runtime || runtime[0] != '/')
+                return false;
+            path = std::string(runtime) + "/" + name;
+        }
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
     }
 
     // The largest whole scale at which the frame, with decorations of

@@ -1,9 +1,13 @@
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include "run_harness.h"
 
 #include "app/command_line.h"
 #include "platform/mouse_interrupt.h"
+
+#include <cmath>
+#include <cstring>
 
 // A driver that counts its calls and answers that there is no mouse, so
 // every run below types its points.
@@ -73,7 +77,10 @@ TEST_F(CommandLine, MouseModeWhenADriverAnswers)
 
 TEST_F(CommandLine, InvalidStepEndsBeforeTheReportIsTouched)
 {
-    const char* steps[] = {"0", "-1", "abc", "nan", "-nan", "1e-300", ""};
+    // 3e-14 makes the angle grow but would take 1.2e16 steps; 3.2741809263825411e-10
+    // is the double just below 360 / 2^40.
+    const char* steps[] = {"0", "-1", "abc", "nan", "-nan", "1e-300", "", "3e-14",
+                           "3.2741809263825411e-10"};
     for (const char* step : steps) {
         {
             std::ofstream old("zantiro.txt", std::ios::binary);
@@ -84,6 +91,34 @@ TEST_F(CommandLine, InvalidStepEndsBeforeTheReportIsTouched)
         EXPECT_EQ(r.out, std::string("\nERRO: passo angular invalido: ") + step +
                              "\nUso: zantiro [passo_em_graus [espessura [teclado]]]\n");
         EXPECT_EQ(r.report, "previous report");
+    }
+}
+
+// The bound on the sweep's length: 360 / 2^40 degrees (45 * 2^-37, a double)
+// is the smallest step taken; the next double below it is refused.
+TEST_F(CommandLine, SmallestStepSweepsTwoToTheFortySteps)
+{
+    const double smallest = std::ldexp(45.0, -37);
+    struct {
+        double step;
+        int result;
+    } const cases[] = {
+        {smallest, -1},
+        {std::nextafter(smallest, 1.0), -1},
+        {std::nextafter(smallest, 0.0), 2},
+    };
+    for (const auto& c : cases) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", c.step);
+        ASSERT_EQ(std::strtod(text, nullptr), c.step) << text;
+        char name[] = "zantiro";
+        char* argv[] = {name, text, nullptr};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(read_command_line(2, argv), c.result) << text;
+        testing::internal::GetCapturedStdout();
+        if (c.result < 0) {
+            EXPECT_EQ(angle_step, c.step) << text;
+        }
     }
 }
 
@@ -160,4 +195,27 @@ TEST_F(CommandLine, ReportFileThatCannotBeCreated)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "\nERRO: arquivo nao pode ser aberto.\n");
     }
+}
+
+// Another run holds the report: this one is refused before its banner and
+// leaves the file as it is.
+TEST_F(CommandLine, ReportInUseByAnotherRun)
+{
+    {
+        std::ofstream old("zantiro.txt", std::ios::binary);
+        old << "previous report";
+    }
+    const int other = open("zantiro.txt", O_WRONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\nERRO: o arquivo zantiro.txt esta em uso por outra execucao\n");
+    EXPECT_EQ(r.report, "previous report");
+    close(other);
+
+    display.key(5000);
+    r = run({"zantiro", "0.01", "0", "k"}, example_input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, with_crlf(example_record(1)));
 }
