@@ -6,6 +6,24 @@
 
 #include "base/program_values.h"
 
+bool show_construction = false;
+
+int take_run_options(int argc, char** argv)
+{
+    show_construction = false;
+    int kept = argc > 0 ? 1 : 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--construcao") == 0) {
+            show_construction = true;
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    if (kept < argc)
+        argv[kept] = nullptr;
+    return kept;
+}
+
 static const char usage[] = "Uso: zantiro [passo_em_graus [espessura [teclado]]]\n";
 
 // The step as atof reads it, a decimal comma standing for the point as in

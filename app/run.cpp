@@ -33,6 +33,7 @@ int zantiro_main(int argc, char** argv)
     point_table points = {};
     pixel_table pixels = {};
 
+    argc = take_run_options(argc, argv);
     int status = read_command_line(argc, argv);
     if (status >= 0)
         return end_run(status);

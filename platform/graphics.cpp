@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "host/display.h"
+#include "platform/animation.h"
 #include "platform/events.h"
 #include "platform/font8x8.h"
 #include "platform/framebuffer.h"
@@ -172,6 +173,7 @@ void initgraph(int* graphdriver, int* graphmode, const char*)
     clipping = true;
     colour = default_colour;
     mark_all_changed();
+    platform::forget_recorded_animation();
     on = true;
     if (graphdriver)
         *graphdriver = driver;
@@ -275,6 +277,7 @@ void closegraph()
         else
             std::fprintf(stderr, "zantiro: figura nao gravada: %s\n", std::strerror(err));
         std::fflush(stderr);
+        platform::save_recorded_animation(err == 0 ? name : nullptr, err);
     }
 }
 
