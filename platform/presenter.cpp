@@ -77,7 +77,9 @@ long long frame_due_in()
 {
     if (!graphics_input())
         return -1;
-    if (!shown_before || whole_frame_wanted || framebuffer_plotted())
+    // Under the construction the curve's new pixels wait for the refresh too:
+    // each frame shows a step of it.
+    if (!shown_before || whole_frame_wanted || (framebuffer_plotted() && !construction_shown()))
         return 0;
     mouse_cursor cursor;
     current_mouse_cursor(cursor);
