@@ -535,3 +535,77 @@ TEST_P(OffscreenAnimation, SavedBesideThePictureAtTenFramesASecond)
 
 INSTANTIATE_TEST_SUITE_P(Conics, OffscreenAnimation, ::testing::ValuesIn(conic_runs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Mouse mode ---------------------------------------------------------------
+
+namespace {
+
+// The times the construction came on the screen and went, pass by pass.
+struct shown_periods {
+    std::vector<std::pair<long long, long long>> periods;
+    void attach(host::headless_display& d)
+    {
+        d.on_present = [this](const host::headless_display& shown) {
+            const long long at = static_cast<long long>(shown.last_present_at());
+            const bool on = platform::construction_shown();
+            if (on && (periods.empty() || periods.back().second >= 0))
+                periods.push_back({at, -1});
+            else if (!on && !periods.empty() && periods.back().second < 0)
+                periods.back().second = at;
+        };
+    }
+};
+
+// Five points placed, P5 picked at 13 s and put down at 14 s, a press away
+// from every point at 18 s.
+void script_edit(host::headless_display& d)
+{
+    const int places[5][2] = {{220, 200}, {220, 150}, {320, 300}, {320, 150}, {370, 300}};
+    uint64_t t = 1000;
+    for (const auto& p : places) {
+        d.move(t, p[0], p[1]);
+        d.press(t + 10, p[0], p[1]);
+        d.release(t + 60, p[0], p[1]);
+        t += 1000;
+    }
+    const int later[3][3] = {{13000, 370, 300}, {14000, 400, 320}, {18000, 600, 50}};
+    for (const auto& p : later) {
+        d.move(static_cast<uint64_t>(p[0]), p[1], p[2]);
+        d.press(static_cast<uint64_t>(p[0] + 10), p[1], p[2]);
+        d.release(static_cast<uint64_t>(p[0] + 60), p[1], p[2]);
+    }
+}
+
+using MouseConstruction = WholeRun;
+
+}  // namespace
+
+TEST_F(MouseConstruction, EveryPassIsShownAndAKeyFinishesOnlyThePass)
+{
+    script_edit(display);
+    const run_result plain = run({"zantiro"});
+    ASSERT_EQ(plain.report.find("Conica N. 2"), plain.report.rfind("Conica N. 2"));
+    const std::vector<uint8_t> plain_picture(platform::framebuffer_pixels(),
+                                             platform::framebuffer_pixels() + 640 * 480);
+    std::remove("zantiro.txt");
+
+    host::headless_display d{true};
+    host::use_display(&d);
+    shown_periods watch;
+    watch.attach(d);
+    script_edit(d);
+    d.key(16000);  // during the second pass's construction
+    const run_result shown = run({"zantiro", "--construcao"});
+    host::use_display(&display);
+
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.report, plain.report);
+    EXPECT_TRUE(std::equal(plain_picture.begin(), plain_picture.end(), platform::framebuffer_pixels()));
+    ASSERT_EQ(watch.periods.size(), 2u);
+    EXPECT_NEAR(watch.periods[0].second - watch.periods[0].first, paced_half_ms, 50);
+    EXPECT_GE(watch.periods[1].first, 14000);
+    EXPECT_GE(watch.periods[1].second, 16000);
+    EXPECT_LT(watch.periods[1].second, 16000 + 20);
+    // The run went on to the press that ends it.
+    EXPECT_GE(d.clock(), 18000u);
+}
