@@ -271,7 +271,9 @@ void closegraph()
         host::use_offscreen(false);
         offscreen = false;
         char name[64];
-        int err = platform::save_screenshot(name, sizeof name);
+        // An animation goes beside the picture, under the same number.
+        int err = platform::save_screenshot(name, sizeof name,
+                                            platform::animation_recorded() ? ".gif" : nullptr);
         if (err == 0)
             std::fprintf(stderr, "zantiro: figura gravada em %s\n", name);
         else

@@ -332,6 +332,11 @@ const conic_run conic_runs[] = {
     {"NoPivot", "-2 0\n-1 1\n0 -1\n2 0\n1 1\n", lone_lines_ms, 1},
 };
 
+void PrintTo(const conic_run& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Watches the frames a run presents: when the construction first came on
 // the screen and when it went, and the frames between.
 struct frame_watch {
@@ -608,4 +613,20 @@ TEST_F(MouseConstruction, EveryPassIsShownAndAKeyFinishesOnlyThePass)
     EXPECT_LT(watch.periods[1].second, 16000 + 20);
     // The run went on to the press that ends it.
     EXPECT_GE(d.clock(), 18000u);
+}
+
+using AnimationName = WholeRun;
+
+TEST_F(AnimationName, TakesANumberFreeForBothFiles)
+{
+    host::headless_display none(false);
+    host::use_display(&none);
+    std::fclose(std::fopen("zantiro-001.gif", "w"));  // an animation left from before
+    testing::internal::CaptureStderr();
+    run({"zantiro", "--construcao", "0.01", "0", "k"}, example_input);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zantiro: figura gravada em zantiro-002.png\n"
+              "zantiro: animacao gravada em zantiro-002.gif\n");
+    EXPECT_EQ(read_bytes("zantiro-001.gif"), "");
+    EXPECT_EQ(read_gif("zantiro-002.gif").last, read_png_indices("zantiro-002.png", 640, 480));
 }
