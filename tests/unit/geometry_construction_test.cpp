@@ -16,6 +16,11 @@ struct missing_case {
     bool F, G, H, X;
 };
 
+void PrintTo(const missing_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class MissingPoints : public ::testing::TestWithParam<missing_case> {};
 
 TEST_P(MissingPoints, ParallelLinesLeaveThePointAndWhatIsBuiltOnIt)
