@@ -12,3 +12,6 @@ extern bool keyboard_requested;
 // run goes on, or the exit status to end with (help, version, an unknown
 // option, an invalid step).
 int read_command_line(int argc, char** argv);
+
+// --construcao: every pass shows its construction while it is traced.
+extern bool show_construction;

@@ -1,5 +1,7 @@
 #include "app/pass.h"
 
+#include "app/command_line.h"
+#include "app/construction.h"
 #include "geometry/conic_fit.h"
 #include "geometry/tracing.h"
 #include "platform/events.h"
@@ -42,6 +44,10 @@ void trace_conic(const point_table& points)
 {
     for (int i = 1; i <= 5; ++i)
         draw_marker(points[i].x, points[i].y, marker_colour);
+    if (show_construction) {
+        sweep_shown(points, plot_curve_pixel);
+        return;
+    }
     pass_watch progress = {platform::now_ms(), -1};
     const sweep_watch watch = {look_at_pass, &progress, 4096};
     sweep_conic_pixels(points, plot_curve_pixel, nullptr, &watch);

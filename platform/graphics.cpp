@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "host/display.h"
+#include "platform/animation.h"
 #include "platform/events.h"
 #include "platform/font8x8.h"
 #include "platform/framebuffer.h"
@@ -175,6 +176,7 @@ void initgraph(int* graphdriver, int* graphmode, const char*)
     clipping = true;
     colour = default_colour;
     mark_all_changed();
+    platform::forget_recorded_animation();
     on = true;
     if (graphdriver)
         *graphdriver = driver;
@@ -272,13 +274,16 @@ void closegraph()
         host::use_offscreen(false);
         offscreen = false;
         char name[64];
-        int err = platform::save_screenshot(name, sizeof name);
+        // An animation goes beside the picture, under the same number.
+        int err = platform::save_screenshot(name, sizeof name,
+                                            platform::animation_recorded() ? ".gif" : nullptr);
         picture_error = err;
         if (err == 0)
             std::fprintf(stderr, "zantiro: figura gravada em %s\n", name);
         else
             std::fprintf(stderr, "zantiro: figura nao gravada: %s\n", std::strerror(err));
         std::fflush(stderr);
+        platform::save_recorded_animation(err == 0 ? name : nullptr, err);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     // The last frame shown, cursor included, and the clock when it was shown.
     const std::vector<uint8_t>& last_frame() const { return frame_; }
     uint64_t last_present_at() const { return presented_at_; }
+    // Called after every present with the display (its last_frame the frame
+    // just composed, the clock when it was shown).
+    std::function<void(const headless_display&)> on_present;
     // The rectangles handed over by the last present.
     const std::vector<screen_rect>& last_rects() const { return rects_; }
     // Waits that could have slept (a timeout other than 0).
