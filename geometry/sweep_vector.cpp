@@ -246,18 +246,18 @@ VECTOR_CODE void decide_four(const point_table& P, world_point F, const double* 
     const crossing X = intersect(p2x, p2y, G.x, G.y, p4x, p4y, H.x, H.y);
 
     const known fifty = exact(50.0);
-    const bounded col = add(mul(X.x, fifty), exact(320.0));
-    const bounded ro = sub(exact(200.0), mul(X.y, fifty));
+    const bounded column_value = add(mul(X.x, fifty), exact(320.0));
+    const bounded row_value = sub(exact(200.0), mul(X.y, fifty));
     __m256d cx, cy, cx_in, cy_in;
-    const __m256d pixel_known = both(decided_pixel(col, &cx, &cx_in), decided_pixel(ro, &cy, &cy_in));
+    const __m256d pixel_known = both(decided_pixel(column_value, &cx, &cx_in), decided_pixel(row_value, &cy, &cy_in));
 
     const __m256d x_known = either(X.missing, both(X.found, pixel_known));
     const __m256d h_known = either(H.missing, both(H.found, x_known));
-    const __m256d known = either(G.missing, both(G.found, h_known));
+    const __m256d outcome_known = either(G.missing, both(G.found, h_known));
     const __m256d plots =
         both(both(both(G.found, H.found), both(X.found, pixel_known)), both(cx_in, cy_in));
 
-    const int known_bits = _mm256_movemask_pd(known);
+    const int known_bits = _mm256_movemask_pd(outcome_known);
     const int plot_bits = _mm256_movemask_pd(plots);
     alignas(16) int32_t cxs[4], cys[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(cxs), _mm256_cvttpd_epi32(cx));

@@ -34,6 +34,9 @@ int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_po
 
 namespace {
 
+// The sweep ends after the angle passes 360 degrees (a single-precision constant).
+constexpr double sweep_end = 360.0f;
+
 // The angle of a step in radians: the product is rounded on purpose before
 // it is handed to the cosine and the sine.
 double radians_of(double t)
@@ -80,7 +83,7 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
 
     int64_t steps = 0;
     double t = 0.0;
-    while (!(t > 360.0f)) {
+    while (!(t > sweep_end)) {
         ++steps;
         if (have_pivot) {
             const double radians = radians_of(t);
@@ -123,7 +126,7 @@ void prepare_angles()
     angles.count = 0;
     angles.complete = true;
     double t = 0.0;
-    while (!(t > 360.0f)) {
+    while (!(t > sweep_end)) {
         if (angles.count == angle_table_size) {
             angles.complete = false;
             angles.next_angle = t;
@@ -214,6 +217,6 @@ int64_t sweep_conic_pixels(const point_table& points,
             break;
         if (steps % steps_between_looks == 0 && keep_responsive != nullptr && keep_responsive())
             break;
-    } while (!(t > 360.0f));
+    } while (!(t > sweep_end));
     return steps;
 }
