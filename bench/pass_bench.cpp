@@ -94,7 +94,7 @@ void run_pass(benchmark::State& state, const point_table& points, conic_kind exp
             plain_trace(points);
         } else {
             if (how == pass::cold)
-                forget_angles();
+                ;
             trace_conic(points);
         }
         double A, B, C, D, E, F;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "base/extended.h"
-#include "geometry/sweep_vector.h"
 #include "base/screen_map.h"
+#include "geometry/sweep_angles.h"
+#include "geometry/sweep_vector.h"
 
 int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_point b2,
                         world_point* out)
@@ -32,6 +32,12 @@ int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_po
     return 1;
 }
 
+void sweep_sincos(double radians, double* c, double* s)
+{
+    *c = std::cos(radians);
+    *s = std::sin(radians);
+}
+
 namespace {
 
 // The sweep ends after the angle passes 360 degrees (a single-precision constant).
@@ -48,7 +54,7 @@ double radians_of(double t)
 // ends the sweep.
 bool next_angle(double& t)
 {
-    const double next = rounded(wide(angle_step) + t);
+    const double next = next_angle_of(t, angle_step);
     if (!(next > t))
         return false;
     t = next;
@@ -86,9 +92,10 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
     while (!(t > sweep_end)) {
         ++steps;
         if (have_pivot) {
-            const double radians = radians_of(t);
+            double c, s;
+            sweep_sincos(radians_of(t), &c, &s);
             world_point X;
-            if (construct_point(points, F, std::cos(radians), std::sin(radians), &X))
+            if (construct_point(points, F, c, s, &X))
                 visit(X, context);
         }
         if (!next_angle(t))
@@ -101,122 +108,137 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
 
 namespace {
 
-// The cosines and sines of the sweep's angles, kept for the session: the
-// step does not change within a run, so only the first pass calls the
-// library. The entries are exactly what sweep_conic computes at each step.
-// Longer sweeps compute the angles beyond the table as they go.
-constexpr int64_t angle_table_size = 1 << 17;
-
-struct angle_table {
-    double step;         // the angle_step the table was made for
-    int64_t count;       // entries filled; 0 before the first pass
-    bool complete;       // the sweep has exactly count steps
-    double next_angle;   // otherwise the angle of the step after the last entry
-    double cos_of[angle_table_size];
-    double sin_of[angle_table_size];
-};
-
-angle_table angles;
-
-void prepare_angles()
+// screen_map's truncation of v toward zero, without changing the x87
+// rounding mode: v rounded to a double truncates the same way (the integers
+// are doubles, so the rounding cannot pass one) unless it landed on an
+// integer k, where v itself lies just below or above it.
+int16_t to_pixel(extended v, int16_t* out)
 {
-    if (angles.count > 0 && std::memcmp(&angles.step, &angle_step, sizeof angle_step) == 0)
-        return;
-    angles.step = angle_step;
-    angles.count = 0;
-    angles.complete = true;
-    double t = 0.0;
-    while (!(t > sweep_end)) {
-        if (angles.count == angle_table_size) {
-            angles.complete = false;
-            angles.next_angle = t;
-            return;
-        }
-        const double radians = radians_of(t);
-        angles.cos_of[angles.count] = std::cos(radians);
-        angles.sin_of[angles.count] = std::sin(radians);
-        ++angles.count;
-        if (!next_angle(t))
-            return;
+    const double d = rounded(v);
+    if (!(d >= -32769.0 && d <= 32768.0))
+        return 0;
+    int k = static_cast<int>(d);
+    if (d == k && v != wide(d)) {
+        if (v < wide(d) && k > 0)
+            --k;
+        else if (v > wide(d) && k < 0)
+            ++k;
     }
-}
-
-bool vector_steps_allowed = true;
-
-// The exact path of the pixel sweep: the point through screen_map.
-void visit_point(world_point X, void (*visit)(int16_t px, int16_t py, void* context),
-                 void* context)
-{
-    int16_t px = 0;
-    int16_t py = 0;
-    if (screen_map(X.x, X.y, &px, &py))
-        visit(px, py, context);
+    if (k < -32768 || k > 32767)
+        return 0;
+    *out = static_cast<int16_t>(k);
+    return 1;
 }
 
 }  // namespace
 
-void forget_angles()
+int16_t sweep_pixel(world_point X, int16_t* px, int16_t* py)
 {
-    angles.count = 0;
+    int16_t cx = 0, cy = 0;
+    if (!to_pixel(wide(X.x) * pixels_per_unit + origin_column, &cx) ||
+        !to_pixel(origin_row - wide(X.y) * pixels_per_unit, &cy))
+        return 0;
+    *px = cx;
+    *py = cy;
+    return 1;
 }
 
-void allow_vector_steps(bool allowed)
+namespace {
+
+// Steps decided together: a few hundred microseconds of sweeping between
+// two looks at the window.
+constexpr int block_steps = 4096;
+
+struct sweep_block {
+    double t[block_steps];
+    int8_t outcome[block_steps];
+    int16_t column[block_steps];
+    int16_t row[block_steps];
+};
+
+// The pixel of the exact step at angle t, if it has one.
+int16_t exact_step(const point_table& points, world_point F, double t, int16_t* px, int16_t* py)
 {
-    vector_steps_allowed = allowed;
+    double c, s;
+    sweep_sincos(radians_of(t), &c, &s);
+    world_point X;
+    return construct_point(points, F, c, s, &X) && sweep_pixel(X, px, py);
 }
+
+// Decides the n steps of the block (angles in b->t) and completes the
+// undecided ones by the exact path: afterwards every outcome is
+// step_plots_pixel or step_plots_nothing.
+// Returns the number of undecided steps.
+int run_block(const point_table& points, world_point F, int n, sweep_block* b)
+{
+    const int decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row);
+    for (int i = 0; i < n; ++i)
+        if (b->outcome[i] == step_undecided)
+            b->outcome[i] = exact_step(points, F, b->t[i], &b->column[i], &b->row[i])
+                                ? step_plots_pixel
+                                : step_plots_nothing;
+    return n - decided;
+}
+
+void visit_block(const sweep_block& b, int n, void (*visit)(int16_t px, int16_t py, void* context),
+                 void* context)
+{
+    for (int i = 0; i < n; ++i)
+        if (b.outcome[i] == step_plots_pixel)
+            visit(b.column[i], b.row[i], context);
+}
+
+angle_plan plan;
+sweep_block block;
+int64_t undecided_in_last_sweep = 0;
+
+}  // namespace
 
 int64_t sweep_conic_pixels(const point_table& points,
                            void (*visit)(int16_t px, int16_t py, void* context), void* context,
                            bool (*keep_responsive)())
 {
-    prepare_angles();
     world_point F;
     const bool have_pivot = intersect_lines(points[2], points[5], points[1], points[4], &F) != 0;
-    const bool vector = vector_steps_allowed && vector_steps_available();
+    plan_angles(angle_step, &plan);
+    undecided_in_last_sweep = 0;
 
-    static int8_t outcome[steps_between_looks];
-    static int16_t column[steps_between_looks];
-    static int16_t row[steps_between_looks];
     int64_t steps = 0;
-    while (steps < angles.count) {
-        const int n = static_cast<int>(std::min(steps_between_looks, angles.count - steps));
-        const double* cos_of = angles.cos_of + steps;
-        const double* sin_of = angles.sin_of + steps;
+    while (steps < plan.steps) {
+        const int n = static_cast<int>(std::min<int64_t>(block_steps, plan.steps - steps));
         if (have_pivot) {
-            const int decided = vector ? n - n % 4 : 0;
-            if (decided > 0)
-                decide_steps(points, F, cos_of, sin_of, decided, outcome, column, row);
-            for (int i = 0; i < n; ++i) {
-                if (i < decided && outcome[i] != step_undecided) {
-                    if (outcome[i] == step_plots_pixel)
-                        visit(column[i], row[i], context);
-                    continue;
-                }
-                world_point X;
-                if (construct_point(points, F, cos_of[i], sin_of[i], &X))
-                    visit_point(X, visit, context);
-            }
+            fill_angles(plan, steps, n, block.t);
+            undecided_in_last_sweep += run_block(points, F, n, &block);
+            visit_block(block, n, visit, context);
         }
         steps += n;
-        if (steps % steps_between_looks == 0 && keep_responsive != nullptr && keep_responsive())
+        if (keep_responsive != nullptr && keep_responsive())
             return steps;
     }
-    if (angles.complete)
+    if (plan.complete)
         return steps;
 
-    double t = angles.next_angle;
-    do {
-        ++steps;
-        if (have_pivot) {
-            const double radians = radians_of(t);
-            world_point X;
-            if (construct_point(points, F, std::cos(radians), std::sin(radians), &X))
-                visit_point(X, visit, context);
+    // Beyond the plan, one angle after the other.
+    double t = plan.rest_angle;
+    bool going = true;
+    while (going) {
+        int n = 0;
+        while (n < block_steps && going) {
+            block.t[n++] = t;
+            going = next_angle(t) && !(t > sweep_end);
         }
-        if (!next_angle(t))
+        if (have_pivot) {
+            undecided_in_last_sweep += run_block(points, F, n, &block);
+            visit_block(block, n, visit, context);
+        }
+        steps += n;
+        if (keep_responsive != nullptr && keep_responsive())
             break;
-        if (steps % steps_between_looks == 0 && keep_responsive != nullptr && keep_responsive())
-            break;
-    } while (!(t > sweep_end));
+    }
     return steps;
+}
+
+int64_t undecided_steps()
+{
+    return undecided_in_last_sweep;
 }
