@@ -6,6 +6,7 @@
 #include "base/extended.h"
 #include "base/screen_map.h"
 #include "geometry/sweep_angles.h"
+#include "geometry/sweep_threads.h"
 #include "geometry/sweep_vector.h"
 
 int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_point b2,
@@ -145,16 +146,9 @@ int16_t sweep_pixel(world_point X, int16_t* px, int16_t* py)
 
 namespace {
 
-// Steps decided together: a few hundred microseconds of sweeping between
-// two looks at the window.
-constexpr int block_steps = 4096;
-
-struct sweep_block {
-    double t[block_steps];
-    int8_t outcome[block_steps];
-    int16_t column[block_steps];
-    int16_t row[block_steps];
-};
+// Sweeps longer than this run on threads; a block (sweep_threads.h) is a
+// few hundred microseconds of sweeping, between two looks at the window.
+constexpr int64_t threaded_steps = 1000000;
 
 // The pixel of the exact step at angle t, if it has one.
 int16_t exact_step(const point_table& points, world_point F, double t, int16_t* px, int16_t* py)
@@ -192,6 +186,36 @@ angle_plan plan;
 sweep_block block;
 int64_t undecided_in_last_sweep = 0;
 
+struct sweep_job {
+    const point_table* points;
+    world_point F;
+};
+
+int planned_block(int64_t first, int n, sweep_block* b, const void* job)
+{
+    const sweep_job& j = *static_cast<const sweep_job*>(job);
+    fill_angles(plan, first, n, b->t);
+    return run_block(*j.points, j.F, n, b);
+}
+
+struct sweep_visit {
+    void (*visit)(int16_t px, int16_t py, void* context);
+    void* context;
+    bool (*keep_responsive)();
+};
+
+bool take_block(const sweep_block& b, int n, void* context)
+{
+    const sweep_visit& v = *static_cast<const sweep_visit*>(context);
+    visit_block(b, n, v.visit, v.context);
+    return v.keep_responsive == nullptr || !v.keep_responsive();
+}
+
+bool look(bool (*keep_responsive)())
+{
+    return keep_responsive == nullptr || !keep_responsive();
+}
+
 }  // namespace
 
 int64_t sweep_conic_pixels(const point_table& points,
@@ -204,16 +228,20 @@ int64_t sweep_conic_pixels(const point_table& points,
     undecided_in_last_sweep = 0;
 
     int64_t steps = 0;
-    while (steps < plan.steps) {
-        const int n = static_cast<int>(std::min<int64_t>(block_steps, plan.steps - steps));
-        if (have_pivot) {
-            fill_angles(plan, steps, n, block.t);
-            undecided_in_last_sweep += run_block(points, F, n, &block);
-            visit_block(block, n, visit, context);
-        }
-        steps += n;
-        if (keep_responsive != nullptr && keep_responsive())
+    if (have_pivot) {
+        const sweep_job job = {&points, F};
+        sweep_visit taker = {visit, context, keep_responsive};
+        const int threads = plan.steps > threaded_steps ? sweep_threads() : 1;
+        steps = sweep_on_threads(plan.steps, threads, planned_block, &job, take_block, &taker,
+                                 &undecided_in_last_sweep);
+        if (steps < plan.steps)
             return steps;
+    } else {
+        while (steps < plan.steps) {
+            steps += std::min<int64_t>(block_steps, plan.steps - steps);
+            if (!look(keep_responsive))
+                return steps;
+        }
     }
     if (plan.complete)
         return steps;
@@ -232,7 +260,7 @@ int64_t sweep_conic_pixels(const point_table& points,
             visit_block(block, n, visit, context);
         }
         steps += n;
-        if (keep_responsive != nullptr && keep_responsive())
+        if (!look(keep_responsive))
             break;
     }
     return steps;

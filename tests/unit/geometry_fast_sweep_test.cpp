@@ -11,6 +11,7 @@
 
 #include "base/program_values.h"
 #include "app/pass.h"
+#include "geometry/sweep_threads.h"
 #include "geometry/sweep_vector.h"
 #include "geometry/tracing.h"
 #include "screen/plotting.h"
@@ -203,6 +204,41 @@ TEST(FastSweepRandom, SamePixelsAndStepsAsThePlainSweep)
     std::printf("points on the grid: undecided %lld of %lld steps\n", static_cast<long long>(undecided),
                 static_cast<long long>(total_steps));
     EXPECT_LT(static_cast<double>(undecided), 0.01 * static_cast<double>(total_steps));
+    reset_program_values();
+}
+
+int looks_left = 0;
+bool close_after_some_looks()
+{
+    return --looks_left < 0;
+}
+
+// A long sweep on any number of threads: the pixels of one thread in the
+// same order and the same steps, also when the window is closed part way.
+TEST(FastSweepThreads, SamePixelsInTheSameOrderAsOneThread)
+{
+    reset_program_values();
+    angle_step = 1e-4;
+    const point_table points = {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}};
+    std::vector<pixel> one, many;
+    use_sweep_threads(1);
+    const int64_t steps = sweep_conic_pixels(points, collect_pixel, &one);
+    looks_left = 100;
+    std::vector<pixel> one_closed;
+    const int64_t closed_steps = sweep_conic_pixels(points, collect_pixel, &one_closed, close_after_some_looks);
+    EXPECT_EQ(closed_steps, 101 * 4096);
+    for (int threads : {2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        use_sweep_threads(threads);
+        many.clear();
+        EXPECT_EQ(sweep_conic_pixels(points, collect_pixel, &many), steps);
+        EXPECT_TRUE(many == one);
+        looks_left = 100;
+        many.clear();
+        EXPECT_EQ(sweep_conic_pixels(points, collect_pixel, &many, close_after_some_looks), closed_steps);
+        EXPECT_TRUE(many == one_closed);
+    }
+    use_sweep_threads(8);
     reset_program_values();
 }
 
