@@ -12,11 +12,18 @@ static void plot_curve_pixel(int16_t px, int16_t py, void*)
     plot_pixel(px, py, curve_colour);
 }
 
+// The window stays responsive during a long sweep; a close ends it.
+static bool keep_window_responsive(int64_t, double, void*)
+{
+    return platform::keep_responsive();
+}
+
 void trace_conic(const point_table& points)
 {
     for (int i = 1; i <= 5; ++i)
         draw_marker(points[i].x, points[i].y, marker_colour);
-    sweep_conic_pixels(points, plot_curve_pixel, nullptr, platform::keep_responsive);
+    const sweep_watch watch = {keep_window_responsive, nullptr, 4096};
+    sweep_conic_pixels(points, plot_curve_pixel, nullptr, &watch);
 }
 
 conic_kind run_pass(const point_table& points)

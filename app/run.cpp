@@ -9,9 +9,9 @@
 #include "mouse/mouse_driver.h"
 #include "mouse/placement.h"
 #include "platform/console.h"
-#include "platform/display.h"
+#include "host/display.h"
 #include "platform/graphics.h"
-#include "platform/text_file.h"
+#include "host/text_file.h"
 #include "report/console_texts.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
@@ -22,7 +22,7 @@ static int end_run(int status)
         std::fclose(report_file);
         report_file = nullptr;
     }
-    platform::shutdown_display();
+    host::shutdown_display();
     std::fflush(stdout);
     return status;
 }
@@ -37,7 +37,7 @@ int zantiro_main(int argc, char** argv)
     if (status >= 0)
         return end_run(status);
 
-    report_file = platform::open_text_file(report_file_name);
+    report_file = host::open_text_file(report_file_name);
     if (report_file == nullptr) {
         std::printf("\nERRO: arquivo nao pode ser aberto.\n");
         return end_run(1);

@@ -87,14 +87,23 @@ int64_t floor_sweep(const point_table& points, void (*visit)(int16_t px, int16_t
         return 0;
     plan_angles(angle_step, &floor_plan);
     sweep_block& b = floor_blocks;
+    // As the pass does, a pixel equal to the one just plotted is not plotted again.
+    int16_t last_x = 0, last_y = 0;
+    bool have_last = false;
     for (int64_t first = 0; first < floor_plan.steps; first += block_steps) {
         const int n = static_cast<int>(std::min<int64_t>(block_steps, floor_plan.steps - first));
         fill_angles(floor_plan, first, n, b.t);
         const int whole = n - n % 4;
         floor_block(points, F, b.t, whole, b.outcome, b.column, b.row);
-        for (int i = 0; i < whole; ++i)
-            if (b.outcome[i] == step_plots_pixel)
-                visit(b.column[i], b.row[i], context);
+        for (int i = 0; i < whole; ++i) {
+            if (b.outcome[i] != step_plots_pixel ||
+                (have_last && b.column[i] == last_x && b.row[i] == last_y))
+                continue;
+            have_last = true;
+            last_x = b.column[i];
+            last_y = b.row[i];
+            visit(last_x, last_y, context);
+        }
     }
     return floor_plan.steps;
 }

@@ -23,9 +23,9 @@
 #include "geometry/sweep_vector.h"
 #include "geometry/tracing.h"
 #include "platform/console.h"
-#include "platform/display.h"
+#include "host/display.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "tests/support/headless.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
 
@@ -100,9 +100,9 @@ struct pass_case {
 
 void run_pass(benchmark::State& state, const pass_case& c)
 {
-    platform::headless_display display(true);
+    host::headless_display display(true);
     platform::use_terminal(false);
-    platform::use_display(&display);
+    host::use_display(&display);
     reset_program_values();
     if (!start_graphics()) {
         state.SkipWithError("no graphics");
@@ -134,7 +134,7 @@ void run_pass(benchmark::State& state, const pass_case& c)
     allow_decision_lanes(4);
     use_sweep_threads(8);
     closegraph();
-    platform::use_display(nullptr);
+    host::use_display(nullptr);
 }
 
 const point_table ellipse = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};

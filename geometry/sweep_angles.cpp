@@ -33,8 +33,13 @@ void plan_angles(double step, angle_plan* plan)
             return;
         }
         const double next = next_angle_of(t, step);
-        if (!(next > t))
-            break;  // the step no longer makes t grow: this is the last step
+        if (!(next > t)) {
+            // The step no longer makes t grow: this is the last step.
+            add_run(plan, t, 0.0, 1);
+            plan->after_last = __builtin_nan("");
+            plan->complete = true;
+            return;
+        }
         // t = T ulp with the integer T in [2^52, 2^53): a binade of equal units.
         const int exponent = t > 0 ? std::ilogb(t) - 52 : 0;
         if (t > 0 && exponent >= -1074 + 2) {
@@ -64,8 +69,7 @@ void plan_angles(double step, angle_plan* plan)
         add_run(plan, t, 0.0, 1);
         t = next;
     }
-    if (!(t > sweep_end))
-        add_run(plan, t, 0.0, 1);
+    plan->after_last = t;
     plan->complete = true;
 }
 

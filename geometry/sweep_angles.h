@@ -24,6 +24,7 @@ struct angle_plan {
     angle_run run[max_angle_runs];
     int64_t steps;      // steps covered by the runs
     bool complete;      // the sweep has exactly these steps
+    double after_last;  // then the angle after the last step, NaN if it did not grow
     double rest_angle;  // otherwise the angle of step `steps`, from which it goes on one by one
 };
 

@@ -127,10 +127,11 @@ void use_sweep_threads(int threads)
 
 int64_t sweep_on_threads(int64_t steps, int threads,
                          int (*work)(int64_t, int, sweep_block*, const void*), const void* job,
-                         bool (*take)(const sweep_block&, int, void*), void* context,
-                         int64_t* undecided)
+                         bool (*take)(const sweep_block&, int, int64_t, void*, int*),
+                         void* context, int64_t* undecided, bool* stopped)
 {
     *undecided = 0;
+    *stopped = false;
     threads = std::min(threads, max_threads);
     const bool workers = threads > 1 && start_workers(threads);
     const int64_t blocks = (steps + block_steps - 1) / block_steps;
@@ -140,8 +141,11 @@ int64_t sweep_on_threads(int64_t steps, int threads,
             const int64_t first = k * block_steps;
             const int n = static_cast<int>(std::min<int64_t>(block_steps, steps - first));
             *undecided += work(first, n, &b, job);
-            if (!take(b, n, context))
-                return first + n;
+            int taken = 0;
+            if (!take(b, n, first, context, &taken)) {
+                *stopped = true;
+                return first + taken;
+            }
         }
         return steps;
     }
@@ -168,12 +172,15 @@ int64_t sweep_on_threads(int64_t steps, int threads,
         while (!s.ready.load(std::memory_order_acquire))
             pause_briefly();
         *undecided += s.undecided;
-        handed += s.n;
-        const bool going = take(s.b, s.n, context);
+        int taken = 0;
+        const bool going = take(s.b, s.n, k * block_steps, context, &taken);
+        handed += taken;
         s.ready.store(false, std::memory_order_relaxed);
         s.turn.store(k + slots, std::memory_order_release);
-        if (!going)
+        if (!going) {
+            *stopped = true;
             break;
+        }
     }
     // Every worker leaves the sweep before the slots are used again.
     current.stop.store(true);

@@ -13,6 +13,7 @@ constexpr int block_steps = 4096;
 // plots and its pixel (see sweep_vector.h).
 struct sweep_block {
     double t[block_steps];
+    double next_angle;  // the angle of the step after the block; NaN if the sweep ends there
     int8_t outcome[block_steps];
     int16_t column[block_steps];
     int16_t row[block_steps];
@@ -26,11 +27,14 @@ void use_sweep_threads(int threads);
 
 // Computes the blocks of steps [0, steps) by work(first step, count, block,
 // job), which returns its count of undecided steps, on that many worker
-// threads (1: on the calling thread alone), and hands
-// each to take(block, count, context) on the calling thread in order; when
-// take returns false the sweep ends after that block. Returns the steps handed
-// over; *undecided the sum of work's counts over them.
+// threads (1: on the calling thread alone), and hands each to take(block,
+// count, first step, context, &taken) on the calling thread in order; when
+// take returns false the sweep ends after the steps it took. Returns the
+// steps taken; *undecided the sum of work's counts over the blocks handed
+// over, *stopped whether take ended the sweep.
 int64_t sweep_on_threads(int64_t steps, int threads,
                          int (*work)(int64_t first, int n, sweep_block* b, const void* job),
-                         const void* job, bool (*take)(const sweep_block& b, int n, void* context),
-                         void* context, int64_t* undecided);
+                         const void* job,
+                         bool (*take)(const sweep_block& b, int n, int64_t first, void* context,
+                                      int* taken),
+                         void* context, int64_t* undecided, bool* stopped);

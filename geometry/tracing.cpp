@@ -5,6 +5,7 @@
 
 #include "base/extended.h"
 #include "base/screen_map.h"
+#include "base/sine_cosine.h"
 #include "geometry/sweep_angles.h"
 #include "geometry/sweep_threads.h"
 #include "geometry/sweep_vector.h"
@@ -33,12 +34,6 @@ int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_po
     return 1;
 }
 
-void sweep_sincos(double radians, double* c, double* s)
-{
-    *c = std::cos(radians);
-    *s = std::sin(radians);
-}
-
 namespace {
 
 // The sweep ends after the angle passes 360 degrees (a single-precision constant).
@@ -50,6 +45,16 @@ double radians_of(double t)
 {
     return rounded(wide(t) * 0.01745329251994);
 }
+
+}  // namespace
+
+// The one place of the sweep's cosine and sine, for every path.
+void sweep_direction(double t, double* c, double* s)
+{
+    own_sincos(radians_of(t), s, c);
+}
+
+namespace {
 
 // Moves t on by angle_step; false when that no longer makes it grow, which
 // ends the sweep.
@@ -75,15 +80,30 @@ int16_t construct_point(const point_table& P, world_point F, double c, double s,
            intersect_lines(P[2], G, P[4], H, X);
 }
 
-// Steps between two looks at the window: a few hundred microseconds of
-// sweeping at most, and a negligible cost per step.
+// Steps between two looks of the caller at most: a few hundred microseconds
+// of sweeping, and a negligible cost per step.
 constexpr int64_t steps_between_looks = 4096;
+
+int64_t look_interval(const sweep_watch* watch)
+{
+    if (watch == nullptr || watch->look == nullptr)
+        return steps_between_looks;
+    return std::clamp<int64_t>(watch->interval, 1, steps_between_looks);
+}
+
+// The caller's look after `steps` steps, the sweep going on at angle t: true
+// stops the sweep.
+bool stop_here(const sweep_watch* watch, int64_t steps, double t)
+{
+    return watch != nullptr && watch->look != nullptr && watch->look(steps, t, watch->context);
+}
 
 }  // namespace
 
 int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void* context),
-                    void* context, bool (*keep_responsive)())
+                    void* context, const sweep_watch* watch)
 {
+    const int64_t every = look_interval(watch);
     // The pivot does not depend on the angle, so it is found once.
     world_point F;
     const bool have_pivot = intersect_lines(points[2], points[5], points[1], points[4], &F) != 0;
@@ -94,14 +114,14 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
         ++steps;
         if (have_pivot) {
             double c, s;
-            sweep_sincos(radians_of(t), &c, &s);
+            sweep_direction(t, &c, &s);
             world_point X;
             if (construct_point(points, F, c, s, &X))
                 visit(X, context);
         }
         if (!next_angle(t))
             break;
-        if (steps % steps_between_looks == 0 && keep_responsive != nullptr && keep_responsive())
+        if (steps % every == 0 && stop_here(watch, steps, t))
             break;
     }
     return steps;
@@ -147,22 +167,25 @@ int16_t sweep_pixel(world_point X, int16_t* px, int16_t* py)
 namespace {
 
 // Sweeps longer than this run on threads; a block (sweep_threads.h) is a
-// few hundred microseconds of sweeping, between two looks at the window.
+// few hundred microseconds of sweeping.
 constexpr int64_t threaded_steps = 1000000;
+
+// No angle: the sweep ended because the angle stopped growing.
+constexpr double no_angle = __builtin_nan("");
 
 // The pixel of the exact step at angle t, if it has one.
 int16_t exact_step(const point_table& points, world_point F, double t, int16_t* px, int16_t* py)
 {
     double c, s;
-    sweep_sincos(radians_of(t), &c, &s);
+    sweep_direction(t, &c, &s);
     world_point X;
     return construct_point(points, F, c, s, &X) && sweep_pixel(X, px, py);
 }
 
 // Decides the n steps of the block (angles in b->t) and completes the
 // undecided ones by the exact path: afterwards every outcome is
-// step_plots_pixel or step_plots_nothing.
-// Returns the number of undecided steps.
+// step_plots_pixel or step_plots_nothing. Returns the number of undecided
+// steps.
 int run_block(const point_table& points, world_point F, int n, sweep_block* b)
 {
     const int decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row);
@@ -174,93 +197,126 @@ int run_block(const point_table& points, world_point F, int n, sweep_block* b)
     return n - decided;
 }
 
-void visit_block(const sweep_block& b, int n, void (*visit)(int16_t px, int16_t py, void* context),
-                 void* context)
-{
-    for (int i = 0; i < n; ++i)
-        if (b.outcome[i] == step_plots_pixel)
-            visit(b.column[i], b.row[i], context);
-}
-
 angle_plan plan;
 sweep_block block;
 int64_t undecided_in_last_sweep = 0;
 
+// The angle of step k of the plan (k <= plan.steps).
+double planned_angle(int64_t k)
+{
+    if (k < plan.steps) {
+        double t;
+        fill_angles(plan, k, 1, &t);
+        return t;
+    }
+    return plan.complete ? plan.after_last : plan.rest_angle;
+}
+
 struct sweep_job {
     const point_table* points;
     world_point F;
+    bool have_pivot;
 };
 
 int planned_block(int64_t first, int n, sweep_block* b, const void* job)
 {
     const sweep_job& j = *static_cast<const sweep_job*>(job);
     fill_angles(plan, first, n, b->t);
+    b->next_angle = planned_angle(first + n);
+    if (!j.have_pivot) {
+        for (int i = 0; i < n; ++i)
+            b->outcome[i] = step_plots_nothing;
+        return 0;
+    }
     return run_block(*j.points, j.F, n, b);
 }
 
 struct sweep_visit {
     void (*visit)(int16_t px, int16_t py, void* context);
     void* context;
-    bool (*keep_responsive)();
+    const sweep_watch* watch;
+    int64_t every;
+    bool have_last;  // a pixel was handed on, the last one at last_x, last_y
+    int16_t last_x, last_y;
 };
 
-bool take_block(const sweep_block& b, int n, void* context)
+// Hands the block's pixels on in order, with the looks between them. A
+// pixel equal to the one just handed on is not handed on again: plotting it
+// twice in a row draws nothing new.
+bool take_block(const sweep_block& b, int n, int64_t first, void* context, int* taken)
 {
-    const sweep_visit& v = *static_cast<const sweep_visit*>(context);
-    visit_block(b, n, v.visit, v.context);
-    return v.keep_responsive == nullptr || !v.keep_responsive();
-}
-
-bool look(bool (*keep_responsive)())
-{
-    return keep_responsive == nullptr || !keep_responsive();
+    sweep_visit& v = *static_cast<sweep_visit*>(context);
+    int i = 0;
+    while (i < n) {
+        // Up to the next look, after the step whose count is a multiple of every.
+        const int64_t next_look = (first + i) / v.every * v.every + v.every;
+        const int end = static_cast<int>(std::min<int64_t>(n, next_look - first));
+        for (; i < end; ++i) {
+            if (b.outcome[i] != step_plots_pixel)
+                continue;
+            if (v.have_last && b.column[i] == v.last_x && b.row[i] == v.last_y)
+                continue;
+            v.have_last = true;
+            v.last_x = b.column[i];
+            v.last_y = b.row[i];
+            v.visit(v.last_x, v.last_y, v.context);
+        }
+        if (first + i == next_look) {
+            const double next = i < n ? b.t[i] : b.next_angle;
+            if (next == next && stop_here(v.watch, next_look, next)) {
+                *taken = i;
+                return false;
+            }
+        }
+    }
+    *taken = n;
+    return true;
 }
 
 }  // namespace
 
 int64_t sweep_conic_pixels(const point_table& points,
                            void (*visit)(int16_t px, int16_t py, void* context), void* context,
-                           bool (*keep_responsive)())
+                           const sweep_watch* watch)
 {
-    world_point F;
-    const bool have_pivot = intersect_lines(points[2], points[5], points[1], points[4], &F) != 0;
+    sweep_job job;
+    job.points = &points;
+    job.have_pivot = intersect_lines(points[2], points[5], points[1], points[4], &job.F) != 0;
     plan_angles(angle_step, &plan);
     undecided_in_last_sweep = 0;
+    sweep_visit taker = {visit, context, watch, look_interval(watch), false, 0, 0};
 
-    int64_t steps = 0;
-    if (have_pivot) {
-        const sweep_job job = {&points, F};
-        sweep_visit taker = {visit, context, keep_responsive};
-        const int threads = plan.steps > threaded_steps ? sweep_threads() : 1;
-        steps = sweep_on_threads(plan.steps, threads, planned_block, &job, take_block, &taker,
-                                 &undecided_in_last_sweep);
-        if (steps < plan.steps)
-            return steps;
-    } else {
-        while (steps < plan.steps) {
-            steps += std::min<int64_t>(block_steps, plan.steps - steps);
-            if (!look(keep_responsive))
-                return steps;
-        }
-    }
-    if (plan.complete)
+    const int threads = job.have_pivot && plan.steps > threaded_steps ? sweep_threads() : 1;
+    bool stopped = false;
+    int64_t steps = sweep_on_threads(plan.steps, threads, planned_block, &job, take_block, &taker,
+                                     &undecided_in_last_sweep, &stopped);
+    if (stopped || plan.complete)
         return steps;
 
     // Beyond the plan, one angle after the other.
     double t = plan.rest_angle;
-    bool going = true;
-    while (going) {
+    for (bool going = true; going;) {
         int n = 0;
         while (n < block_steps && going) {
             block.t[n++] = t;
-            going = next_angle(t) && !(t > sweep_end);
+            if (!next_angle(t)) {
+                t = no_angle;
+                going = false;
+            } else {
+                going = !(t > sweep_end);
+            }
         }
-        if (have_pivot) {
-            undecided_in_last_sweep += run_block(points, F, n, &block);
-            visit_block(block, n, visit, context);
+        block.next_angle = t;
+        if (job.have_pivot) {
+            undecided_in_last_sweep += run_block(points, job.F, n, &block);
+        } else {
+            for (int i = 0; i < n; ++i)
+                block.outcome[i] = step_plots_nothing;
         }
-        steps += n;
-        if (!look(keep_responsive))
+        int taken = 0;
+        const bool go_on = take_block(block, n, steps, &taker, &taken);
+        steps += taken;
+        if (!go_on)
             break;
     }
     return steps;

@@ -7,25 +7,39 @@
 int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_point b2,
                         world_point* out);
 
-// The cosine and sine of the sweep's angles, every sweep's and every path's.
-void sweep_sincos(double radians, double* c, double* s);
+// The direction (cosine and sine) of the turning line at angle t in degrees,
+// exactly as the sweep computes it: every sweep's and every path's.
+void sweep_direction(double t, double* c, double* s);
+
+// What the caller of a sweep is asked at intervals (a window to keep
+// responsive, progress to show, an animation to pace): look gets the steps
+// taken and the angle in degrees of the next step, and returns true to stop
+// the sweep there. interval: steps between looks, 1 to 4096 (clamped).
+struct sweep_watch {
+    bool (*look)(int64_t steps, double next_angle, void* context);
+    void* context;
+    int64_t interval;
+};
 
 // Sweeps the turning line about the pivot and hands each point of the conic
 // it finds to visit. Returns the number of angle steps taken. Stops early
 // (after the step it is on) if adding angle_step no longer makes the angle
 // grow, so a zero, negative or not-a-number step cannot hang the sweep, and
-// when keep_responsive (if given), asked every few thousand steps, returns
-// true: the caller's window was closed.
+// when the watch's look (if given) says so.
 int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void* context),
-                    void* context, bool (*keep_responsive)() = nullptr);
+                    void* context, const sweep_watch* watch = nullptr);
 
 // The same sweep, handing visit the pixel (by screen_map) of each point that
-// has one, in the same order, with the same count of steps. Faster: most
-// steps are decided in plain doubles where that provably gives the same
-// pixel (sweep_vector.h); every other step is computed as sweep_conic does.
+// has one, in the same order, with the same count of steps and the same
+// looks; a pixel equal to the one just handed on is not handed on again
+// (plotting it twice in a row changes nothing). Faster: most steps are decided in plain doubles where that provably
+// gives the same pixel (sweep_vector.h), every other step is computed as
+// sweep_conic does; nothing is kept between sweeps; a sweep of more than a
+// million steps runs on worker threads (sweep_threads.h), visit and the
+// looks staying on the calling thread.
 int64_t sweep_conic_pixels(const point_table& points,
                            void (*visit)(int16_t px, int16_t py, void* context), void* context,
-                           bool (*keep_responsive)() = nullptr);
+                           const sweep_watch* watch = nullptr);
 
 // The steps of the last sweep_conic_pixels that the exact path computed.
 int64_t undecided_steps();

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/events.h"
-#include "platform/terminal.h"
+#include "host/terminal.h"
 
 int getch()
 {
@@ -17,13 +17,13 @@ int getch()
     }
 
     std::fflush(stdout);
-    int fd = platform::open_terminal();
+    int fd = host::open_terminal();
     if (fd < 0)
         return 0;  // no keyboard to wait for
     int key = 0;
-    if (platform::enter_raw_mode(fd)) {
-        key = platform::read_terminal_key(fd, -1);
-        platform::leave_raw_mode();
+    if (host::enter_raw_mode(fd)) {
+        key = host::read_terminal_key(fd, -1);
+        host::leave_raw_mode();
     }
     close(fd);
     return key < 0 ? 0 : key;
@@ -39,14 +39,14 @@ int kbhit()
         return platform::key_pending() ? 1 : 0;
     }
 
-    int fd = platform::open_terminal();
+    int fd = host::open_terminal();
     if (fd < 0)
         return 0;
     // Typed bytes become visible only outside canonical mode; they stay queued.
     bool pending = false;
-    if (platform::enter_raw_mode(fd)) {
-        pending = platform::terminal_readable(fd, 0);
-        platform::leave_raw_mode();
+    if (host::enter_raw_mode(fd)) {
+        pending = host::terminal_readable(fd, 0);
+        host::leave_raw_mode();
     }
     close(fd);
     return pending ? 1 : 0;
@@ -56,7 +56,7 @@ namespace platform {
 
 void use_terminal(bool on)
 {
-    set_terminal_enabled(on);
+    host::set_terminal_enabled(on);
 }
 
 }  // namespace platform

@@ -1,37 +1,14 @@
 // The framebuffer behind the graphics library, for presenting, screenshots and tests.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
+
+#include "base/screen_rect.h"
 
 namespace platform {
 
 constexpr int screen_width = 640;
 constexpr int max_screen_height = 480;
-
-// A rectangle of screen pixels, bounds inclusive.
-struct screen_rect {
-    int left, top, right, bottom;
-};
-
-inline bool rect_empty(const screen_rect& r)
-{
-    return r.left > r.right || r.top > r.bottom;
-}
-
-// The smallest rectangle that holds both.
-inline screen_rect rect_union(const screen_rect& a, const screen_rect& b)
-{
-    return screen_rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                       std::max(a.bottom, b.bottom)};
-}
-
-// The two share a pixel, or (with gap 1) at least touch.
-inline bool rects_meet(const screen_rect& a, const screen_rect& b, int gap = 0)
-{
-    return a.left <= b.right + gap && b.left <= a.right + gap && a.top <= b.bottom + gap &&
-           b.top <= a.bottom + gap;
-}
 
 // Rows of the screen that the next initgraph opens: 480 (default) or 350.
 void select_screen_height(int rows);

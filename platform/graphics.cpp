@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/display.h"
+#include "host/display.h"
 #include "platform/events.h"
 #include "platform/font8x8.h"
 #include "platform/framebuffer.h"
@@ -18,7 +18,7 @@ namespace {
 
 constexpr int default_colour = 15;
 
-using rect = platform::screen_rect;
+using rect = screen_rect;
 
 uint8_t pixels[platform::max_screen_height * platform::screen_width];
 int selected_rows = platform::max_screen_height;  // for the next initgraph
@@ -38,7 +38,7 @@ int changed_count = 0;
 
 long long area(const rect& r)
 {
-    return platform::rect_empty(r) ? 0
+    return rect_empty(r) ? 0
                                    : static_cast<long long>(r.right - r.left + 1) * (r.bottom - r.top + 1);
 }
 
@@ -46,12 +46,12 @@ long long area(const rect& r)
 // there is room, else merged where that adds the least area.
 void mark_changed(const rect& r)
 {
-    if (platform::rect_empty(r))
+    if (rect_empty(r))
         return;
     dirty = true;
     for (int i = 0; i < changed_count; ++i)
-        if (platform::rects_meet(changed[i], r, 1)) {
-            changed[i] = platform::rect_union(changed[i], r);
+        if (rects_meet(changed[i], r, 1)) {
+            changed[i] = rect_union(changed[i], r);
             return;
         }
     if (changed_count < static_cast<int>(std::size(changed))) {
@@ -61,13 +61,13 @@ void mark_changed(const rect& r)
     int best = 0;
     long long best_growth = -1;
     for (int i = 0; i < changed_count; ++i) {
-        long long growth = area(platform::rect_union(changed[i], r)) - area(changed[i]);
+        long long growth = area(rect_union(changed[i], r)) - area(changed[i]);
         if (best_growth < 0 || growth < best_growth) {
             best = i;
             best_growth = growth;
         }
     }
-    changed[best] = platform::rect_union(changed[best], r);
+    changed[best] = rect_union(changed[best], r);
 }
 
 rect viewport{0, 0, platform::screen_width - 1, platform::max_screen_height - 1};
@@ -146,17 +146,17 @@ void initgraph(int* graphdriver, int* graphmode, const char*)
             closegraph();
         // Detection: the window system when there is one; where there is
         // none, a framebuffer that no window shows.
-        platform::display& d = platform::current_display();
+        host::display& d = host::current_display();
         if (!d.available()) {
             offscreen = true;
-            platform::use_offscreen(true);
-            result = platform::current_display().open(platform::screen_width, new_rows) ? grOk
+            host::use_offscreen(true);
+            result = host::current_display().open(platform::screen_width, new_rows) ? grOk
                                                                                         : grNotDetected;
         } else {
             result = d.open(platform::screen_width, new_rows) ? grOk : grNotDetected;
         }
         if (result != grOk && offscreen) {
-            platform::use_offscreen(false);
+            host::use_offscreen(false);
             offscreen = false;
         }
     }
@@ -262,11 +262,11 @@ void closegraph()
     if (!on)
         return;
     platform::end_graphics_input();
-    platform::current_display().close();
+    host::current_display().close();
     on = false;
     if (offscreen) {
         // Nobody saw the picture: it is kept as Print Screen would keep it.
-        platform::use_offscreen(false);
+        host::use_offscreen(false);
         offscreen = false;
         char name[64];
         int err = platform::save_screenshot(name, sizeof name);

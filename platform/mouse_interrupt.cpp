@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/display.h"
+#include "host/display.h"
 #include "platform/events.h"
 #include "platform/framebuffer.h"
 
@@ -43,7 +43,7 @@ int clamp_y(int y) { return std::clamp(y, mouse.min_y, mouse.max_y); }
 
 int button_index(unsigned button)
 {
-    return button == left_button ? 0 : button == right_button ? 1 : 2;
+    return button == host::left_button ? 0 : button == host::right_button ? 1 : 2;
 }
 
 void reset_driver(mouse_registers& r)
@@ -54,7 +54,7 @@ void reset_driver(mouse_registers& r)
     mouse.x = screen_width / 2;
     mouse.y = h / 2;
     std::memcpy(mouse.shape, arrow_shape, sizeof mouse.shape);
-    if (current_display().available()) {
+    if (host::current_display().available()) {
         r.ax = 0xFFFF;
         r.bx = 3;
     } else {
@@ -114,7 +114,7 @@ void built_in_driver(mouse_registers& r)
     case 4:
         mouse.x = clamp_x(static_cast<int16_t>(r.cx));
         mouse.y = clamp_y(static_cast<int16_t>(r.dx));
-        current_display().warp_pointer(mouse.x, mouse.y);
+        host::current_display().warp_pointer(mouse.x, mouse.y);
         break;
     case 7:
         set_range(r, mouse.min_x, mouse.max_x);

@@ -1,19 +1,13 @@
-// Saving the framebuffer as a PNG file.
+// The picture on the screen saved to a file.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 namespace platform {
 
-// Writes width x height colour indices as a PNG to a new file of that name;
-// false when the name is taken (also by a link) or the file cannot be written.
-bool write_png(const char* path, const uint8_t* indices, int width, int height);
-
-// Saves the framebuffer (never the mouse cursor) as zantiro-NNN.png in the
-// current directory (zantiro-1000.png after 999, and so on), the first free
-// number, created exclusively: no file is overwritten and no link followed.
-// Returns 0 and the name in name_out, or the errno value of the failure.
+// Saves the framebuffer (never the mouse cursor) under the first free
+// zantiro-NNN.png. Returns 0 and the name in name_out, or the errno value of
+// the failure.
 int save_screenshot(char* name_out, size_t name_size);
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "platform/text_file.h"
+#include "host/text_file.h"
 #include "report/console_texts.h"
 
 void clear_text(record_text& text)
@@ -73,7 +73,7 @@ void write_record(const point_table& points, double A, double B, double C, doubl
     // Whole or not at all, and on disk before the program goes on, so a run
     // that is killed later keeps every record written so far.
     const int error = text.cut ? EOVERFLOW
-                               : platform::write_text_whole(report_file, text.data,
+                               : host::write_text_whole(report_file, text.data,
                                                             static_cast<size_t>(text.length));
     if (error != 0 && report_error == 0) {
         report_error = error;

@@ -15,10 +15,11 @@
 #include "app/pass.h"
 #include "geometry/tracing.h"
 #include "platform/console.h"
-#include "platform/display.h"
+#include "host/display.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "tests/support/headless.h"
+#include "host/picture_file.h"
 #include "platform/screenshot.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
@@ -68,7 +69,7 @@ std::vector<uint8_t> reduce(const std::vector<uint8_t>& in, int in_side, int out
 bool write(const char* path, const std::vector<uint8_t>& pixels, int side)
 {
     ::unlink(path);  // the writer never replaces a file
-    if (!platform::write_png(path, pixels.data(), side, side)) {
+    if (!host::write_png(path, pixels.data(), side, side)) {
         std::fprintf(stderr, "zantiro_icon: cannot write %s\n", path);
         return false;
     }
@@ -84,9 +85,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    platform::headless_display screen(true);
+    host::headless_display screen(true);
     platform::use_terminal(false);
-    platform::use_display(&screen);
+    host::use_display(&screen);
     reset_program_values();
     thick_pixels = 1;
     if (!start_graphics())
@@ -113,7 +114,7 @@ int main(int argc, char** argv)
     std::vector<uint8_t> large = crop(pixels, width, height, large_side);
     std::vector<uint8_t> small = reduce(large, large_side, small_side);
     closegraph();
-    platform::use_display(nullptr);
+    host::use_display(nullptr);
 
     return write(argv[1], large, large_side) && write(argv[2], small, small_side) ? 0 : 1;
 }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/palette.h"
+#include "base/palette.h"
 
 int main(int argc, char** argv)
 {
@@ -38,8 +38,8 @@ int main(int argc, char** argv)
         if (x >= 0 && y >= 0 && x < static_cast<long>(image.width) && y < static_cast<long>(image.height)) {
             const png_byte* p = &rgb[(static_cast<size_t>(y) * image.width + x) * 3];
             for (int c = 0; c < 16; ++c)
-                if (platform::palette[c].r == p[0] && platform::palette[c].g == p[1] &&
-                    platform::palette[c].b == p[2])
+                if (palette[c].r == p[0] && palette[c].g == p[1] &&
+                    palette[c].b == p[2])
                     index = c;
         }
         std::printf("%d\n", index);

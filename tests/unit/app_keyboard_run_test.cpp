@@ -59,8 +59,8 @@ TEST_F(KeyboardRun, TypedPointsGiveThePictureTheRecordAndTheSummary)
 
 TEST_F(KeyboardRun, RefusedWindowGivesTheGraphicsErrorAfterTheTyping)
 {
-    platform::headless_display refusing(true, false);  // a window system that refuses the window
-    platform::use_display(&refusing);
+    host::headless_display refusing(true, false);  // a window system that refuses the window
+    host::use_display(&refusing);
     run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
     EXPECT_EQ(r.status, 1);
     const std::string tail = prompts() + "\n\nERRO: Nao foi possivel mudar para o modo grafico\n";

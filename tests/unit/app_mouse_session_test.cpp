@@ -14,8 +14,8 @@ static const int ellipse_pixels[5][2] = {{220, 200}, {220, 150}, {320, 300}, {32
 // second so that every 500 ms wait has passed before the next one.
 class session {
 public:
-    explicit session(platform::headless_display& d) : d_(d) {}
-    session& click(int x, int y, unsigned button = platform::left_button)
+    explicit session(host::headless_display& d) : d_(d) {}
+    session& click(int x, int y, unsigned button = host::left_button)
     {
         d_.move(t_, x, y);
         d_.press(t_ + 10, x, y, button);
@@ -50,7 +50,7 @@ public:
     uint64_t now() const { return t_; }
 
 private:
-    platform::headless_display& d_;
+    host::headless_display& d_;
     uint64_t t_ = 1000;
 };
 
@@ -113,8 +113,8 @@ TEST_F(MouseSession, PickAtTwentyFourPixelsButNotTwentyFive)
     EXPECT_TRUE(contains(r.out, closing_line));
     EXPECT_TRUE(contains(r.out, point_line(5, " 1.60, -2.40")));
 
-    platform::headless_display again(true);
-    platform::use_display(&again);
+    host::headless_display again(true);
+    host::use_display(&again);
     session(again).place_ellipse().click(370 + 25, 300);
     r = run({"zantiro"});
     EXPECT_EQ(count(r.report, "Conica N."), 1);
@@ -151,7 +151,7 @@ TEST_F(MouseSession, HeldButtonPlacesAPointEveryHalfSecond)
 TEST_F(MouseSession, RightAndMiddleButtonsPlaceNothing)
 {
     session s(display);
-    s.click(100, 100, platform::right_button).click(500, 100, platform::middle_button);
+    s.click(100, 100, host::right_button).click(500, 100, host::middle_button);
     s.place_ellipse().click(600, 50);
     run_result r = run({"zantiro"});
     EXPECT_EQ(r.report, with_crlf(example_record(1)));
@@ -217,8 +217,8 @@ TEST_F(MouseSession, CoordinateTextHighlightedNearAPoint)
         int dx, dy, colour;
     } cases[] = {{3, 3, 15}, {3, 4, 8}, {4, 0, 15}, {0, 5, 8}};
     for (const auto& c : cases) {
-        platform::headless_display d(true);
-        platform::use_display(&d);
+        host::headless_display d(true);
+        host::use_display(&d);
         session(d).place_ellipse().move(370 + c.dx, 300 + c.dy).key();
         run({"zantiro"});
         int white = 0, grey = 0;
@@ -302,8 +302,8 @@ TEST_F(MouseSession, OnlyAHeldButtonPicksThePointJustPutDown)
     run_result r = run({"zantiro"});
     EXPECT_EQ(count(r.report, "Conica N."), 2);
 
-    platform::headless_display held(true);
-    platform::use_display(&held);
+    host::headless_display held(true);
+    host::use_display(&held);
     session h(held);
     h.place_ellipse().click(370, 300);
     held.move(7000, 400, 320);
@@ -336,7 +336,7 @@ TEST_F(MouseSession, KeyPendingAtTheFirstPickLeavesThePoints)
 // A scripted mouse session and the number of records it must leave.
 struct session_case {
     const char* name;
-    void (*script)(platform::headless_display& d);
+    void (*script)(host::headless_display& d);
     int records;
 };
 
@@ -345,20 +345,20 @@ static void PrintTo(const session_case& c, std::ostream* os)
     *os << c.name;
 }
 
-static void close_in_the_wait_after_the_fifth_press(platform::headless_display& d)
+static void close_in_the_wait_after_the_fifth_press(host::headless_display& d)
 {
     session(d).place_ellipse();
     d.close_window(5100);
 }
-static void close_with_the_pointer_near_a_point(platform::headless_display& d)
+static void close_with_the_pointer_near_a_point(host::headless_display& d)
 {
     session(d).place_ellipse().move(380, 300).close();
 }
-static void close_while_moving_a_point(platform::headless_display& d)
+static void close_while_moving_a_point(host::headless_display& d)
 {
     session(d).place_ellipse().click(370, 300).move(400, 320).close();
 }
-static void close_near_the_point_just_put_down(platform::headless_display& d)
+static void close_near_the_point_just_put_down(host::headless_display& d)
 {
     session(d).place_ellipse().click(370, 300).click(400, 320).move(410, 320).close();
 }
@@ -399,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A button still held from putting a point down, dragged away from every
 // point, is not a press that ends the run: once it is released the editing
 // goes on, and a later click picks and moves a point (the last record).
-static void drag_on_after_putting_a_point_down(platform::headless_display& d)
+static void drag_on_after_putting_a_point_down(host::headless_display& d)
 {
     session(d).place_ellipse();
     d.move(6000, 370, 300);
@@ -415,7 +415,7 @@ static void drag_on_after_putting_a_point_down(platform::headless_display& d)
     d.release(9060, 420, 330);
     d.key(10000);
 }
-static void drag_on_after_the_fifth_point(platform::headless_display& d)
+static void drag_on_after_the_fifth_point(host::headless_display& d)
 {
     session s(d);
     s.click(220, 200).click(220, 150).click(320, 300).click(320, 150);

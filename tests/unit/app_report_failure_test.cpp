@@ -18,7 +18,7 @@ namespace {
 
 // A headless window that runs a hook when it opens: after the report file
 // was created and before the first record.
-class hooked_display : public platform::headless_display {
+class hooked_display : public host::headless_display {
 public:
     void (*on_open)() = nullptr;
     bool open(int width, int height) override
@@ -103,7 +103,7 @@ protected:
     temp_dir dir_;
 };
 
-void script_three_passes(platform::headless_display& d)
+void script_three_passes(host::headless_display& d)
 {
     const int clicks[][2] = {{220, 200}, {220, 150}, {320, 300}, {320, 150}, {370, 300},
                              {370, 300}, {400, 320}, {400, 320}, {420, 330}, {600, 50}};
@@ -136,7 +136,7 @@ int run_in_child(const report_fault& f, std::string& out)
             script_three_passes(d);
         else
             d.key(5000);
-        platform::use_display(&d);
+        host::use_display(&d);
         entry_input = input_pipe(example_input);
         if (f.before_run != nullptr)
             f.before_run();

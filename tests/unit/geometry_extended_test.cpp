@@ -11,7 +11,7 @@
 #include "geometry/determinant.h"
 #include "geometry/tracing.h"
 #include "reference_numbers.h"
-#include "screen/plotting.h"
+#include "base/screen_map.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The pixel sweep against the plain extended sweep: the same pixels in the
-// same order and the same count of steps, over fixed cases and many random
+// same order (a pixel repeated in a row handed on once) and the same count of
+// steps, over fixed cases and many random
 // ones. ZANTIRO_SWEEP_CASES sets the number of random cases (default 1500).
 #include <gtest/gtest.h>
 
@@ -24,11 +25,14 @@ struct pixel {
     bool operator==(const pixel&) const = default;
 };
 
+// The pixels of the plain sweep; the pixel sweep hands a pixel on once
+// where the same pixel comes several times in a row.
 void collect_mapped(world_point x, void* context)
 {
     int16_t px = 0, py = 0;
-    if (screen_map(x.x, x.y, &px, &py))
-        static_cast<std::vector<pixel>*>(context)->push_back({px, py});
+    auto* pixels = static_cast<std::vector<pixel>*>(context);
+    if (screen_map(x.x, x.y, &px, &py) && (pixels->empty() || !(pixels->back() == pixel{px, py})))
+        pixels->push_back({px, py});
 }
 
 void collect_pixel(int16_t px, int16_t py, void* context)
@@ -207,10 +211,9 @@ TEST(FastSweepRandom, SamePixelsAndStepsAsThePlainSweep)
     reset_program_values();
 }
 
-int looks_left = 0;
-bool close_after_some_looks()
+bool close_after_some_looks(int64_t, double, void* looks_left)
 {
-    return --looks_left < 0;
+    return --*static_cast<int*>(looks_left) < 0;
 }
 
 // A long sweep on any number of threads: the pixels of one thread in the
@@ -223,9 +226,10 @@ TEST(FastSweepThreads, SamePixelsInTheSameOrderAsOneThread)
     std::vector<pixel> one, many;
     use_sweep_threads(1);
     const int64_t steps = sweep_conic_pixels(points, collect_pixel, &one);
-    looks_left = 100;
+    int looks_left = 100;
+    const sweep_watch closing = {close_after_some_looks, &looks_left, 4096};
     std::vector<pixel> one_closed;
-    const int64_t closed_steps = sweep_conic_pixels(points, collect_pixel, &one_closed, close_after_some_looks);
+    const int64_t closed_steps = sweep_conic_pixels(points, collect_pixel, &one_closed, &closing);
     EXPECT_EQ(closed_steps, 101 * 4096);
     for (int threads : {2, 3, 8}) {
         SCOPED_TRACE(threads);
@@ -235,7 +239,7 @@ TEST(FastSweepThreads, SamePixelsInTheSameOrderAsOneThread)
         EXPECT_TRUE(many == one);
         looks_left = 100;
         many.clear();
-        EXPECT_EQ(sweep_conic_pixels(points, collect_pixel, &many, close_after_some_looks), closed_steps);
+        EXPECT_EQ(sweep_conic_pixels(points, collect_pixel, &many, &closing), closed_steps);
         EXPECT_TRUE(many == one_closed);
     }
     use_sweep_threads(8);

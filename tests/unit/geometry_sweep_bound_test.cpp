@@ -33,8 +33,8 @@ struct trail {
 trail exact_trail(const point_table& P, world_point F, double t)
 {
     double c, s;
-    sweep_sincos(rounded(wide(t) * 0.01745329251994), &c, &s);
-    const world_point M = {rounded(wide(c) * 2.0L + F.x), rounded(wide(s) * 2.0L + F.y)};
+    sweep_direction(t, &c, &s);
+    const world_point M = {rounded(wide(c) * 2.0f + F.x), rounded(wide(s) * 2.0f + F.y)};
     world_point G, H, X;
     trail r = {0, 0, 0};
     if (!intersect_lines(P[1], P[3], F, M, &G))
@@ -251,7 +251,7 @@ TEST(SweepBoundNodes, BoundCoversTheExactValue)
         const double t = n < 36001 ? static_cast<double>(n) * 0.01 : angle(rng);
         double c, s, C, S;
         bounded_sincos<L>(t, &c, &s);
-        sweep_sincos(rounded(wide(t) * 0.01745329251994), &C, &S);
+        sweep_direction(t, &C, &S);
         worst_sincos = std::fmax(worst_sincos, std::fmax(std::fabs(c - C), std::fabs(s - S)) / sincos_error);
     }
     EXPECT_LE(worst_sincos, 1.0);

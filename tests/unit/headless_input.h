@@ -5,7 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/events.h"
-#include "platform/headless.h"
+#include "tests/support/headless.h"
 #include "platform/mouse_interrupt.h"
 
 // Calls the mouse driver with these registers and returns what it gave back.
@@ -24,13 +24,13 @@ protected:
     {
         platform::use_terminal(false);
         platform::set_mouse_handler(nullptr);
-        platform::use_display(&screen);
+        host::use_display(&screen);
         platform::begin_graphics_input();
     }
     void TearDown() override
     {
         platform::end_graphics_input();
-        platform::use_display(nullptr);
+        host::use_display(nullptr);
     }
-    platform::headless_display screen;
+    host::headless_display screen;
 };

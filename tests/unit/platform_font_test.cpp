@@ -7,11 +7,11 @@
 #include <set>
 
 #include "platform/console.h"
-#include "platform/display.h"
+#include "host/display.h"
 #include "platform/font8x8.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "tests/support/headless.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         platform::use_terminal(false);
-        platform::use_display(&display);
+        host::use_display(&display);
         int driver = DETECT;
         int mode = 0;
         initgraph(&driver, &mode, "");
@@ -68,9 +68,9 @@ protected:
     void TearDown() override
     {
         closegraph();
-        platform::use_display(nullptr);
+        host::use_display(nullptr);
     }
-    platform::headless_display display{true};
+    host::headless_display display{true};
 };
 
 TEST_F(FontText, CoordinateTextsStayInTheirBox)

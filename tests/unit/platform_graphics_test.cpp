@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/display.h"
+#include "host/display.h"
 #include "platform/font8x8.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "tests/support/headless.h"
 #include "png_read.h"
 #include "temp_dir.h"
 
@@ -39,13 +39,13 @@ protected:
     void SetUp() override
     {
         platform::use_terminal(false);
-        platform::use_display(&display);
+        host::use_display(&display);
     }
     void TearDown() override
     {
         closegraph();
         platform::select_screen_height(480);
-        platform::use_display(nullptr);
+        host::use_display(nullptr);
     }
     void open_screen(int rows = 480)
     {
@@ -56,7 +56,7 @@ protected:
         ASSERT_EQ(graphresult(), grOk);
     }
 
-    platform::headless_display display{true};
+    host::headless_display display{true};
 };
 
 struct height_case {
@@ -124,8 +124,8 @@ TEST_P(GraphicsDetection, FindsTheWindowOrTheFramebufferAlone)
 {
     const detection_case& c = GetParam();
     temp_dir dir;
-    platform::headless_display d(c.window_system, c.window_opens);
-    platform::use_display(&d);
+    host::headless_display d(c.window_system, c.window_opens);
+    host::use_display(&d);
     const auto before = lit_pixels();  // whatever an earlier screen left
     int driver = DETECT;
     int mode = 0;
@@ -334,7 +334,7 @@ TEST_F(GraphicsTest, ChangedPixelsLieInTheReportedRectangles)
         putpixel(600 + x, 460 + (x * x) % 20, 12);
     EXPECT_TRUE(platform::framebuffer_plotted());
 
-    platform::screen_rect rects[platform::max_dirty_rects];
+    screen_rect rects[platform::max_dirty_rects];
     const int n = platform::framebuffer_dirty_rects(rects);
     ASSERT_GE(n, 1);
     ASSERT_LE(n, platform::max_dirty_rects);

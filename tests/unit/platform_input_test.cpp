@@ -8,12 +8,12 @@
 #include "platform/events.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "tests/support/headless.h"
 #include "platform/mouse_interrupt.h"
 #include "headless_input.h"
 
-using platform::event_type;
-using platform::headless_display;
+using host::event_type;
+using host::headless_display;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(HeadlessDisplay, DeliversScriptInTimeOrderOnAVirtualClock)
         {-1, true, event_type::close, 280},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
-        platform::display_event e;
+        host::display_event e;
         bool got = screen.next_event(e, steps[i].timeout, -1);
         EXPECT_EQ(got, steps[i].got) << "step " << i;
         if (got) {
@@ -186,11 +186,11 @@ TEST(InputGraphics, DrawingBeforeAKeyWaitIsShownBeforeTheKey)
 {
     platform::use_terminal(false);
     headless_display screen;
-    platform::use_display(&screen);
+    host::use_display(&screen);
     int driver_no = DETECT, mode = 0;
     initgraph(&driver_no, &mode, "");
     if (graphresult() != grOk || !platform::graphics_on()) {
-        platform::use_display(nullptr);
+        host::use_display(nullptr);
         GTEST_SKIP() << "graphics mode not available";
     }
     screen.key(1000);
@@ -207,7 +207,7 @@ TEST(InputGraphics, DrawingBeforeAKeyWaitIsShownBeforeTheKey)
     EXPECT_EQ(screen.last_frame()[10 * 640 + 10], 14);
     EXPECT_FALSE(platform::framebuffer_dirty());
     closegraph();
-    platform::use_display(nullptr);
+    host::use_display(nullptr);
 }
 
 TEST(CursorOverlay, HandOverABackgroundShowsItsPicture)

@@ -4,12 +4,12 @@
 
 #include "platform/console.h"
 #include "platform/events.h"
-#include "platform/headless.h"
+#include "tests/support/headless.h"
 #include "platform/mouse_interrupt.h"
 #include "headless_input.h"
 #include "platform/timer.h"
 
-using platform::headless_display;
+using host::headless_display;
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(MouseDriverReset, AnswersWhetherADisplayIsPresent)
     platform::set_mouse_handler(nullptr);
     for (bool present : {true, false}) {
         headless_display screen(present);
-        platform::use_display(&screen);
+        host::use_display(&screen);
         mouse_registers r = driver(0);
         if (present) {
             EXPECT_EQ(r.ax, 0xFFFF);
@@ -64,7 +64,7 @@ TEST(MouseDriverReset, AnswersWhetherADisplayIsPresent)
         } else {
             EXPECT_EQ(r.ax, 0);
         }
-        platform::use_display(nullptr);
+        host::use_display(nullptr);
     }
 }
 
@@ -156,10 +156,10 @@ TEST_F(MouseDriver, MoveWarpsThePointerWithinTheRanges)
 
 TEST_F(MouseDriver, ButtonBitsAsTheyAre)
 {
-    screen.press(1, 10, 20, platform::right_button);
-    screen.press(2, 10, 20, platform::middle_button);
-    screen.release(3, 10, 20, platform::right_button);
-    screen.release(4, 10, 20, platform::middle_button);
+    screen.press(1, 10, 20, host::right_button);
+    screen.press(2, 10, 20, host::middle_button);
+    screen.release(3, 10, 20, host::right_button);
+    screen.release(4, 10, 20, host::middle_button);
     screen.key(1000);
     poll();
     // Each poll waits for one event when nothing else is pending.

@@ -28,8 +28,8 @@ TEST_P(OffscreenRun, GivesTheWindowedRunsRecordSummaryAndPicture)
     const std::vector<uint8_t> shown = display.last_frame();
     ASSERT_EQ(shown.size(), 640u * 480u);
 
-    platform::headless_display none(false);
-    platform::use_display(&none);
+    host::headless_display none(false);
+    host::use_display(&none);
     testing::internal::CaptureStderr();
     const run_result alone = run({"zantiro", "0.01", "0", "k"}, c.typed);
     const std::string said = testing::internal::GetCapturedStderr();

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "headless_input.h"
-#include "platform/display.h"
+#include "host/display.h"
 #include "platform/events.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "tests/support/headless.h"
 #include "platform/timer.h"
 
-using platform::screen_rect;
 
 namespace {
 
@@ -47,7 +46,7 @@ protected:
     {
         platform::use_terminal(false);
         platform::set_mouse_handler(nullptr);
-        platform::use_display(&screen);
+        host::use_display(&screen);
         int driver_no = DETECT, mode = 0;
         initgraph(&driver_no, &mode, "");
         ASSERT_EQ(graphresult(), grOk);
@@ -64,7 +63,7 @@ protected:
     void TearDown() override
     {
         closegraph();
-        platform::use_display(nullptr);
+        host::use_display(nullptr);
     }
     // A wait of the program, as delay() makes one.
     void wait(int ms) { platform::pump_events(ms); }
@@ -83,7 +82,7 @@ protected:
             }
     }
 
-    platform::headless_display screen;
+    host::headless_display screen;
 };
 
 }  // namespace

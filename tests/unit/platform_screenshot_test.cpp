@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
-#include "platform/palette.h"
+#include "base/palette.h"
+#include "host/picture_file.h"
 #include "platform/screenshot.h"
 #include "temp_dir.h"
 
@@ -65,14 +66,14 @@ TEST_F(ScreenshotTest, WrittenPngReadsBackInPaletteColours)
 {
     // 5 x 3 indices, the last one out of range: it is masked to 4 bits.
     const uint8_t indices[15] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 0x1E};
-    ASSERT_TRUE(platform::write_png("shot.png", indices, 5, 3));
+    ASSERT_TRUE(host::write_png("shot.png", indices, 5, 3));
     const decoded d = read_png("shot.png");
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, 5);
     EXPECT_EQ(d.height, 3);
     EXPECT_TRUE(d.indexed);
     for (int i = 0; i < 15; ++i) {
-        const platform::rgb& want = platform::palette[indices[i] & 15];
+        const rgb& want = palette[indices[i] & 15];
         EXPECT_EQ(d.rgb[i * 3], want.r) << i;
         EXPECT_EQ(d.rgb[i * 3 + 1], want.g) << i;
         EXPECT_EQ(d.rgb[i * 3 + 2], want.b) << i;
@@ -81,9 +82,9 @@ TEST_F(ScreenshotTest, WrittenPngReadsBackInPaletteColours)
     // An existing file is never replaced.
     const std::string before = read_file("shot.png");
     const uint8_t other[15] = {};
-    EXPECT_FALSE(platform::write_png("shot.png", other, 5, 3));
+    EXPECT_FALSE(host::write_png("shot.png", other, 5, 3));
     EXPECT_EQ(read_file("shot.png"), before);
-    EXPECT_FALSE(platform::write_png("missing-dir/shot.png", indices, 5, 3));
+    EXPECT_FALSE(host::write_png("missing-dir/shot.png", indices, 5, 3));
 }
 
 TEST_F(ScreenshotTest, FramebufferShotHasTheScreenSize)

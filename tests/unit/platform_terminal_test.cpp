@@ -17,7 +17,7 @@
 
 #include "platform/console.h"
 #include "platform/events.h"
-#include "platform/headless.h"
+#include "tests/support/headless.h"
 
 namespace {
 
@@ -133,8 +133,8 @@ TEST(Terminal, SettingsComeBackWhenASignalEndsTheProgram)
                     getch();
                     return 1;  // the signal should have ended the wait
                 }
-                platform::headless_display screen;
-                platform::use_display(&screen);
+                host::headless_display screen;
+                host::use_display(&screen);
                 platform::begin_graphics_input();
                 for (;;)
                     pause();
@@ -170,9 +170,9 @@ TEST(Terminal, TypedKeysReachGraphicsMode)
 {
     pty_child child;
     if (!child.start([] {
-            platform::headless_display screen;
+            host::headless_display screen;
             screen.key(1000, 'w');
-            platform::use_display(&screen);
+            host::use_display(&screen);
             platform::begin_graphics_input();
             if (!typed_bytes_arrived())
                 return 1;

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_pixels.h"
+#include "host/window_pixels.h"
 
-using platform::fit_frame;
-using platform::screen_rect;
-using platform::window_layout;
+using host::fit_frame;
+using host::window_layout;
 
 struct fit_case {
     const char* name;
@@ -44,9 +43,9 @@ TEST(WindowCoordinates, PointerInsideAPixelSquareGivesThatPixel)
     for (int scale : {1, 2, 3}) {
         const int origin = 7;
         for (int f = 0; f < 20; ++f) {
-            EXPECT_EQ(platform::frame_coordinate(platform::window_coordinate(f, origin, scale), origin, scale), f);
-            EXPECT_EQ(platform::frame_coordinate(origin + f * scale, origin, scale), f);
-            EXPECT_EQ(platform::frame_coordinate(origin + f * scale + scale - 1, origin, scale), f);
+            EXPECT_EQ(host::frame_coordinate(host::window_coordinate(f, origin, scale), origin, scale), f);
+            EXPECT_EQ(host::frame_coordinate(origin + f * scale, origin, scale), f);
+            EXPECT_EQ(host::frame_coordinate(origin + f * scale + scale - 1, origin, scale), f);
         }
     }
 }
@@ -76,8 +75,8 @@ TEST_P(ConvertRect, WritesEachScaledPixelOnceAndNothingElse)
     const int pitch = c.window_w * bpp + 5;  // rows may be padded
     const uint8_t untouched = 0xEE;
     std::vector<uint8_t> window(static_cast<size_t>(pitch) * c.window_h, untouched);
-    const platform::pixel_rows rows{window.data(), pitch, bpp, c.window_w, c.window_h};
-    const screen_rect written = platform::convert_rect(frame.data(), fw, fh, c.rect, values, c.layout, rows);
+    const host::pixel_rows rows{window.data(), pitch, bpp, c.window_w, c.window_h};
+    const screen_rect written = host::convert_rect(frame.data(), fw, fh, c.rect, values, c.layout, rows);
 
     const int s = c.layout.scale;
     int min_x = 1 << 30, min_y = 1 << 30, max_x = -1, max_y = -1;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/palette.h"
+#include "base/palette.h"
 
 inline std::vector<uint8_t> read_png_indices(const char* path, int width, int height)
 {
@@ -24,8 +24,8 @@ inline std::vector<uint8_t> read_png_indices(const char* path, int width, int he
     std::vector<uint8_t> indices(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF);
     for (size_t i = 0; i < indices.size(); ++i)
         for (int c = 0; c < 16; ++c)
-            if (rgb[i * 3] == platform::palette[c].r && rgb[i * 3 + 1] == platform::palette[c].g &&
-                rgb[i * 3 + 2] == platform::palette[c].b) {
+            if (rgb[i * 3] == palette[c].r && rgb[i * 3 + 1] == palette[c].g &&
+                rgb[i * 3 + 2] == palette[c].b) {
                 indices[i] = static_cast<uint8_t>(c);
                 break;
             }

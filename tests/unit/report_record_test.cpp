@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/program_values.h"
-#include "platform/text_file.h"
+#include "host/text_file.h"
 #include "report/record.h"
 #include "temp_dir.h"
 #include "worked_example.h"
@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         reset_program_values();
-        report_file = platform::open_text_file(report_file_name);
+        report_file = host::open_text_file(report_file_name);
         ASSERT_NE(report_file, nullptr);
     }
     void TearDown() override
@@ -149,11 +149,11 @@ TEST_F(ReportRecord, TextFileEmptiesAnExistingFileAndFailsWithoutADirectory)
 {
     std::fputs("old content\n", report_file);
     std::fclose(report_file);
-    report_file = platform::open_text_file(report_file_name);
+    report_file = host::open_text_file(report_file_name);
     ASSERT_NE(report_file, nullptr);
     EXPECT_EQ(finish(), "");
 
-    EXPECT_EQ(platform::open_text_file("no-such-dir/zantiro.txt"), nullptr);
+    EXPECT_EQ(host::open_text_file("no-such-dir/zantiro.txt"), nullptr);
 }
 
 TEST_F(ReportRecord, LargestValuesKeepTheRecordWhole)
@@ -177,7 +177,7 @@ TEST_F(ReportRecord, LargestValuesKeepTheRecordWhole)
 
 TEST_F(ReportRecord, WriteErrorIsReportedOnceAndTheRunGoesOn)
 {
-    FILE* full = platform::open_text_file("/dev/full");
+    FILE* full = host::open_text_file("/dev/full");
     if (full == nullptr)
         GTEST_SKIP() << "no /dev/full";
     FILE* saved = report_file;

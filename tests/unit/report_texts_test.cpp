@@ -4,7 +4,7 @@
 
 #include "base/program_values.h"
 #include "platform/console.h"
-#include "platform/terminal.h"
+#include "host/terminal.h"
 #include "report/console_texts.h"
 #include "worked_example.h"
 
@@ -15,7 +15,7 @@ class ReportTexts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        terminal_was_on_ = platform::terminal_enabled();
+        terminal_was_on_ = host::terminal_enabled();
         platform::use_terminal(false);
         reset_program_values();
     }

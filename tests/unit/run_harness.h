@@ -14,9 +14,9 @@
 
 #include "app/run.h"
 #include "platform/console.h"
-#include "platform/display.h"
+#include "host/display.h"
 #include "platform/framebuffer.h"
-#include "platform/headless.h"
+#include "tests/support/headless.h"
 #include "report/keyboard_entry.h"
 #include "temp_dir.h"
 #include "worked_example.h"
@@ -32,11 +32,11 @@ protected:
     void SetUp() override
     {
         platform::use_terminal(false);
-        platform::use_display(&display);
+        host::use_display(&display);
     }
     void TearDown() override
     {
-        platform::use_display(nullptr);
+        host::use_display(nullptr);
         entry_input = stdin;
     }
 
@@ -63,7 +63,7 @@ protected:
         return r;
     }
 
-    platform::headless_display display{true};
+    host::headless_display display{true};
 
 private:
     temp_dir dir_;

@@ -78,13 +78,13 @@ INSTANTIATE_TEST_SUITE_P(BothHeights, ScreenLayout, ::testing::Values(480, 350),
 
 TEST(ScreenStart, FailsWithMessageWhenTheWindowIsRefused)
 {
-    platform::headless_display refusing(true, false);  // a window system that refuses the window
+    host::headless_display refusing(true, false);  // a window system that refuses the window
     platform::use_terminal(false);
-    platform::use_display(&refusing);
+    host::use_display(&refusing);
     testing::internal::CaptureStdout();
     EXPECT_EQ(start_graphics(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\n\nERRO: Nao foi possivel mudar para o modo grafico\n");
     EXPECT_FALSE(platform::graphics_on());
-    platform::use_display(nullptr);
+    host::use_display(nullptr);
 }

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
-#include "platform/display.h"
+#include "host/display.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "tests/support/headless.h"
 #include "screen/layout.h"
 
 class HeadlessScreen : public ::testing::Test {
@@ -15,7 +15,7 @@ protected:
     void open_screen(int rows)
     {
         platform::use_terminal(false);
-        platform::use_display(&display);
+        host::use_display(&display);
         platform::select_screen_height(rows);
         ASSERT_EQ(start_graphics(), 1);
     }
@@ -24,7 +24,7 @@ protected:
         if (platform::graphics_on())
             closegraph();
         platform::select_screen_height(480);
-        platform::use_display(nullptr);
+        host::use_display(nullptr);
     }
     // Fills the whole screen with one colour, viewport left as the whole screen.
     static void fill_screen(int colour)
@@ -35,5 +35,5 @@ protected:
                 putpixel(x, y, colour);
     }
 
-    platform::headless_display display{true};
+    host::headless_display display{true};
 };

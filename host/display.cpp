@@ -1,0 +1,37 @@
+#include "host/display.h"
+
+#include "host/offscreen/offscreen.h"
+#include "host/sdl/sdl_display.h"
+
+namespace host {
+
+namespace {
+
+display* installed = nullptr;
+bool offscreen_on = false;
+
+}  // namespace
+
+display& current_display()
+{
+    if (offscreen_on)
+        return offscreen_display();
+    return installed ? *installed : sdl_window_display();
+}
+
+void use_display(display* d)
+{
+    installed = d;
+}
+
+void use_offscreen(bool on)
+{
+    offscreen_on = on;
+}
+
+void shutdown_display()
+{
+    shutdown_sdl_window_display();
+}
+
+}  // namespace host

@@ -1,0 +1,20 @@
+// Pictures of colour indices saved as PNG files of the standard palette.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+// Writes width x height colour indices as a PNG to a new file of that name;
+// false when the name is taken (also by a link) or the file cannot be written.
+bool write_png(const char* path, const uint8_t* indices, int width, int height);
+
+// Saves width x height colour indices as zantiro-NNN.png in the current
+// directory (zantiro-1000.png after 999, and so on), the first free number,
+// created exclusively: no file is overwritten and no link followed. Returns
+// 0 and the name in name_out, or the errno value of the failure.
+int save_picture(const uint8_t* indices, int width, int height, char* name_out,
+                 size_t name_size);
+
+}  // namespace host

@@ -1,0 +1,17 @@
+// The X connection under an SDL window: its descriptor, so that waits can
+// block on it, and the end of the run when the X server goes away.
+#pragma once
+
+struct SDL_Window;
+
+namespace host {
+
+// The descriptor of the window's X connection, or -1 when the window is not
+// on X11. On X11 it also installs the handler for a lost connection: the
+// terminal is restored, "\nERRO: a janela foi fechada pelo sistema grafico\n"
+// goes to standard output, and the process ends at once with status 1
+// (nothing else runs: no destructor could talk to the dead server). The same
+// happens when another client destroys the window.
+int x11_connection_fd(SDL_Window* window);
+
+}  // namespace host

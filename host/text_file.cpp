@@ -1,0 +1,213 @@
+#include "host/text_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+// What a stream of open_text_file writes to.
+struct text_sink {
+    int fd;
+};
+
+// The open text files, so that a whole text can bypass the stream.
+std::vector<std::pair<FILE*, text_sink*>> open_files;
+
+text_sink* sink_of(FILE* f)
+{
+    for (const auto& [stream, sink] : open_files)
+        if (stream == f)
+            return sink;
+    return nullptr;
+}
+
+// Writes all n bytes, resuming after short writes and interruptions.
+// Returns how many bytes reached the file; *error holds the errno value
+// when that is fewer than n.
+size_t write_all(int fd, const char* data, size_t n, int* error)
+{
+    size_t done = 0;
+    *error = 0;
+    while (done < n) {
+        ssize_t w = ::write(fd, data + done, n - done);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = errno;
+            break;
+        }
+        if (w == 0) {
+            *error = EIO;
+            break;
+        }
+        done += static_cast<size_t>(w);
+    }
+    return done;
+}
+
+// Keeps SIGPIPE from ending the program while its scope lasts: a write to a
+// pipe without a reader then only fails with EPIPE. A SIGPIPE that was
+// already pending, or that comes from elsewhere later, is left alone.
+class pipe_signal_held {
+public:
+    pipe_signal_held()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigprocmask(SIG_BLOCK, &pipe_, &old_);
+        sigset_t pending;
+        sigemptyset(&pending);
+        was_pending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~pipe_signal_held()
+    {
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (!was_pending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const struct timespec no_wait = {0, 0};
+            sigtimedwait(&pipe_, nullptr, &no_wait);  // the one our write raised
+        }
+        sigprocmask(SIG_SETMASK, &old_, nullptr);
+    }
+    pipe_signal_held(const pipe_signal_held&) = delete;
+    pipe_signal_held& operator=(const pipe_signal_held&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t old_;
+    bool was_pending_ = false;
+};
+
+size_t translate(const char* in, size_t n, char* out)
+{
+    size_t len = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (in[i] == '\n')
+            out[len++] = '\r';
+        out[len++] = in[i];
+    }
+    return len;
+}
+
+// The stream's write hook. It must report how many bytes of buf were taken
+// (never a negative value); fewer than size marks the stream as failed.
+ssize_t sink_write(void* cookie, const char* buf, size_t size)
+{
+    const int fd = static_cast<text_sink*>(cookie)->fd;
+    constexpr size_t chunk = 2048;
+    char out[2 * chunk];
+    size_t taken = 0;
+    while (taken < size) {
+        const size_t n = std::min(size - taken, chunk);
+        const size_t len = translate(buf + taken, n, out);
+        int error = 0;
+        const size_t written = write_all(fd, out, len, &error);
+        if (written < len) {
+            // Count the input bytes whose translation fully reached the file.
+            size_t pos = 0;
+            size_t i = 0;
+            while (i < n) {
+                const size_t need = buf[taken + i] == '\n' ? 2 : 1;
+                if (pos + need > written)
+                    break;
+                pos += need;
+                ++i;
+            }
+            return static_cast<ssize_t>(taken + i);
+        }
+        taken += n;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int sink_close(void* cookie)
+{
+    text_sink* sink = static_cast<text_sink*>(cookie);
+    std::erase_if(open_files, [sink](const auto& entry) { return entry.second == sink; });
+    const int result = ::close(sink->fd);
+    delete sink;
+    return result;
+}
+
+}  // namespace
+
+FILE* open_text_file(const char* path)
+{
+    int fd;
+    do
+        fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return nullptr;
+
+    cookie_io_functions_t io = {};
+    io.write = sink_write;
+    io.close = sink_close;
+    text_sink* sink = new text_sink{fd};
+    FILE* f = ::fopencookie(sink, "w", io);
+    if (f == nullptr) {
+        ::close(fd);
+        delete sink;
+        return nullptr;
+    }
+    open_files.emplace_back(f, sink);
+    return f;
+}
+
+int write_text_whole(FILE* f, const char* text, size_t len)
+{
+    if (f == nullptr)
+        return EBADF;
+    // What the stream holds goes first, so the file ends where the text begins.
+    if (std::fflush(f) != 0)
+        return errno != 0 ? errno : EIO;
+
+    text_sink* sink = sink_of(f);
+    if (sink == nullptr) {
+        // Any other stream: through stdio, checked as well as stdio allows.
+        const size_t n = std::fwrite(text, 1, len, f);
+        if (std::fflush(f) != 0 || n < len)
+            return errno != 0 ? errno : EIO;
+        return 0;
+    }
+
+    std::string out(2 * len, '\0');
+    out.resize(translate(text, len, out.data()));
+
+    // Pipes and terminals have no position; they cannot be cut back.
+    const off_t start = ::lseek(sink->fd, 0, SEEK_CUR);
+    int error = 0;
+    size_t written;
+    {
+        pipe_signal_held held;
+        written = write_all(sink->fd, out.data(), out.size(), &error);
+    }
+    if (written < out.size()) {
+        if (start >= 0 && written > 0) {
+            while (::ftruncate(sink->fd, start) != 0 && errno == EINTR) {
+            }
+            ::lseek(sink->fd, start, SEEK_SET);
+        }
+        return error;
+    }
+    // A file whose name was removed (its folder deleted) keeps no text.
+    struct stat st;
+    if (::fstat(sink->fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0)
+        return ENOENT;
+    return 0;
+}
+
+}  // namespace host
