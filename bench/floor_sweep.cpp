@@ -11,7 +11,7 @@
 #include "geometry/tracing.h"
 
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 
 #include "geometry/sweep_decide.h"
 #include "geometry/sweep_vector_lane.h"

@@ -227,7 +227,17 @@ int main(int argc, char** argv)
             ->ComputeStatistics("min", fastest)
             ->UseRealTime();
     }
-    std::vector<char*> args(argv, argv + argc);
+    // --soft-bench=PATH: the same bench built with the software extended format,
+    // whose steady passes are compared with this build's at the end.
+    std::string soft_bench;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--soft-bench=", 0) == 0)
+            soft_bench = a.substr(13);
+        else
+            args.push_back(argv[i]);
+    }
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);
     int count = static_cast<int>(args.size());
@@ -246,6 +256,9 @@ int main(int argc, char** argv)
                     ratio(m, s, s + "_plain"), ratio(f, s + "_scalar", s + "_floor"),
                     ratio(m, s + "_scalar", s + "_floor"));
     }
+    for (const char* shape : {"ellipse", "hyperbola", "parabola"})
+        if (f.count(shape))
+            std::printf("  fastest steady pass %s %.4f ms\n", shape, f.at(shape));
     std::printf("first pass: nothing is kept between passes (no angle table), so every pass is the steady pass\n");
     auto per_step = [&](const std::map<std::string, double>& times, const std::string& name, double step) {
         auto x = times.find(name);
@@ -268,6 +281,29 @@ int main(int argc, char** argv)
     for (const char* s : {"ellipse_step_1e-5", "ellipse_step_1e-6"}) {
         const std::string name = s;
         std::printf("  %-18s %.2f (%.2f)\n", s, ratio(f, name, name + "_threads"), ratio(m, name, name + "_threads"));
+    }
+    if (!soft_bench.empty()) {
+        // The software build's steady passes, fastest repetitions, from its own run.
+        const std::string command = soft_bench +
+                                    " --benchmark_filter='^(ellipse|hyperbola|parabola)/' 2>/dev/null";
+        std::map<std::string, double> soft;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, pipe) != nullptr) {
+                char name[128];
+                double ms = 0;
+                if (std::sscanf(line, " fastest steady pass %127s %lf ms", name, &ms) == 2)
+                    soft[name] = ms;
+            }
+            pclose(pipe);
+        }
+        std::printf("software extended build's steady pass over this build's (target <= 2):\n");
+        for (const char* shape : {"ellipse", "hyperbola", "parabola"}) {
+            const auto x = soft.find(shape);
+            const auto y = f.find(shape);
+            std::printf("  %-10s %.2f\n", shape,
+                        x == soft.end() || y == f.end() ? -1.0 : x->second / y->second);
+        }
     }
     benchmark::Shutdown();
     return 0;

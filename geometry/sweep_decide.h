@@ -26,8 +26,8 @@
 //    |V'| <= |v| + the inherited error) and, for products, quotients and
 //    stores, the absolute term 1e-150 (against 2^-1074). Directed rounding of
 //    the doubles, or an x87 set to round to 53 bits, still stays within 16 u.
-//  - The bounds' own arithmetic rounds to nearest, each operation by a factor
-//    within (1 +- u), and so does the inherited error's scaling by each
+//  - The bounds' own arithmetic rounds to nearest, each operation (a fused
+//    multiply-add counting as one) by a factor within (1 +- u), and so does the inherited error's scaling by each
 //    operation (|a / b| for |v|, 1 / |b| for the reciprocal). A step has
 //    fewer than 400 operations on any path, so the computed bound falls
 //    short of the true one by a factor of at most (1 + u)^800 < 1 + 2^-21.
@@ -100,39 +100,46 @@ typename L::value relative_of(typename L::value v)
     return L::mul(L::magnitude(v), L::all(relative));
 }
 
+// e + 2^-49 |v|, in one fused operation where the lane has it.
+template <class L>
+typename L::value plus_relative(typename L::value e, typename L::value v)
+{
+    return L::mul_add(L::magnitude(v), L::all(relative), e);
+}
+
 template <class L>
 bounded<L> add(bounded<L> a, bounded<L> b)
 {
     const auto v = L::add(a.v, b.v);
-    return {v, L::add(L::add(a.e, b.e), relative_of<L>(v))};
+    return {v, plus_relative<L>(L::add(a.e, b.e), v)};
 }
 
 template <class L>
 bounded<L> add(bounded<L> a, known<L> b)
 {
     const auto v = L::add(a.v, b.v);
-    return {v, L::add(a.e, relative_of<L>(v))};
+    return {v, plus_relative<L>(a.e, v)};
 }
 
 template <class L>
 bounded<L> sub(bounded<L> a, bounded<L> b)
 {
     const auto v = L::sub(a.v, b.v);
-    return {v, L::add(L::add(a.e, b.e), relative_of<L>(v))};
+    return {v, plus_relative<L>(L::add(a.e, b.e), v)};
 }
 
 template <class L>
 bounded<L> sub(bounded<L> a, known<L> b)
 {
     const auto v = L::sub(a.v, b.v);
-    return {v, L::add(a.e, relative_of<L>(v))};
+    return {v, plus_relative<L>(a.e, v)};
 }
 
 template <class L>
 bounded<L> sub(known<L> a, bounded<L> b)
 {
     const auto v = L::sub(a.v, b.v);
-    return {v, L::add(b.e, relative_of<L>(v))};
+    return {v, plus_relative<L>(b.e, v)};
 }
 
 template <class L>
@@ -146,7 +153,7 @@ bounded<L> sub(known<L> a, known<L> b)
 template <class L>
 typename L::value rounding(typename L::value p, typename L::value v)
 {
-    return L::add(p, L::add(relative_of<L>(v), L::all(absolute)));
+    return plus_relative<L>(L::add(p, L::all(absolute)), v);
 }
 
 // A stored sum or difference: its store may underflow.
@@ -161,7 +168,7 @@ bounded<L> mul(bounded<L> a, bounded<L> b)
 {
     const auto v = L::mul(a.v, b.v);
     // |a| eb + |b| ea + ea eb
-    const auto p = L::add(L::mul(L::add(L::magnitude(a.v), a.e), b.e), L::mul(L::magnitude(b.v), a.e));
+    const auto p = L::mul_add(L::magnitude(b.v), a.e, L::mul(L::add(L::magnitude(a.v), a.e), b.e));
     return {v, rounding<L>(p, v)};
 }
 
@@ -179,7 +186,7 @@ bounded<L> div(bounded<L> a, bounded<L> b)
 {
     const auto r = L::div(L::all(1.0), b.v);
     const auto v = L::mul(a.v, r);
-    auto p = L::add(L::mul(L::magnitude(v), b.e), a.e);
+    auto p = L::mul_add(L::magnitude(v), b.e, a.e);
     p = L::mul(p, L::mul(L::magnitude(r), L::all(2.0)));
     const auto safe = L::at_most(L::add(b.e, b.e), L::magnitude(b.v));
     p = L::pick(safe, p, L::all(__builtin_inf()));

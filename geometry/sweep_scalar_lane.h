@@ -18,6 +18,7 @@ struct scalar_lane {
     static value sub(value a, value b) { return a - b; }
     static value mul(value a, value b) { return a * b; }
     static value div(value a, value b) { return a / b; }
+    static value mul_add(value a, value b, value c) { return a * b + c; }
     static value magnitude(value a) { return std::fabs(a); }
     static value toward_zero(value a) { return std::trunc(a); }
     static value negate_where(mask m, value a) { return m ? -a : a; }

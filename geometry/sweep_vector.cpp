@@ -31,10 +31,10 @@ void allow_decision_lanes(int lanes)
 
 #include <immintrin.h>
 
-// Only the code below is compiled for AVX2; the rest of the program, and the
+// Only the code below is compiled for AVX2 and FMA; the rest of the program, and the
 // headers included above, stay on the baseline processor.
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 
 #include "geometry/sweep_decide.h"
 #include "geometry/sweep_vector_lane.h"
@@ -53,7 +53,7 @@ __attribute__((flatten)) void decide_steps_vector(const point_table& points, wor
 
 int decision_lanes()
 {
-    return allowed_lanes == 4 && __builtin_cpu_supports("avx2") ? 4 : 1;
+    return allowed_lanes == 4 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 4 : 1;
 }
 
 #else

@@ -9,8 +9,9 @@
 
 enum : int8_t { step_plots_nothing = 0, step_plots_pixel = 1, step_undecided = 2 };
 
-// The lanes that decide_steps uses: 4 (AVX2 vector doubles) where the
-// processor has them and they are allowed, else 1 (scalar doubles).
+// The lanes that decide_steps uses: 4 (AVX2 vector doubles, FMA for the
+// bounds) where the processor has them and they are allowed, else 1 (scalar
+// doubles).
 int decision_lanes();
 // For tests and the bench: 1 restricts decide_steps to scalar doubles, 4
 // allows the vector code again where the processor has it.

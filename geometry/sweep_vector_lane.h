@@ -1,6 +1,7 @@
 // The lane of four doubles in an AVX2 register for the decisions of
 // sweep_decide.h, in an anonymous namespace: each file that includes it has
-// its own. Include it only where AVX2 code is enabled (#pragma GCC target).
+// its own. Include it only where AVX2 and FMA code is enabled (#pragma GCC
+// target); the fused multiply-add serves the bounds alone.
 #pragma once
 
 #include <immintrin.h>
@@ -20,6 +21,7 @@ struct vector_lane {
     static value sub(value a, value b) { return _mm256_sub_pd(a, b); }
     static value mul(value a, value b) { return _mm256_mul_pd(a, b); }
     static value div(value a, value b) { return _mm256_div_pd(a, b); }
+    static value mul_add(value a, value b, value c) { return _mm256_fmadd_pd(a, b, c); }
     static value magnitude(value a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
     static value toward_zero(value a) { return _mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
     static value negate_where(mask m, value a)

@@ -1,7 +1,7 @@
 // The pixel sweep against the plain extended sweep: the same pixels in the
-// same order (a pixel repeated in a row handed on once) and the same count of
-// steps, over fixed cases and many random
-// ones. ZANTIRO_SWEEP_CASES sets the number of random cases (default 1500).
+// same order (a pixel repeated in a row handed on once) and the same count
+// of steps, over fixed cases and many random ones. ZANTIRO_SWEEP_CASES sets
+// the number of random cases (default 1500).
 #include <gtest/gtest.h>
 
 #include <cmath>
