@@ -44,7 +44,9 @@ bench: configure
 	@scripts/setup bench
 	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-release -j$$(nproc) --target zantiro_bench zantiro
-	./build-release/bench/zantiro_bench
+	@cmake -S . -B build-release-soft -DCMAKE_BUILD_TYPE=Release -DZANTIRO_SOFT_EXTENDED=ON >/dev/null
+	@cmake --build build-release-soft -j$$(nproc) --target zantiro_bench
+	./build-release/bench/zantiro_bench --soft-bench=build-release-soft/bench/zantiro_bench
 	@c++ -O2 -std=c++20 bench/tools/frame_probe.cpp $$(pkg-config --cflags --libs x11 xtst) \
 		-o build-release/frame_probe
 	bench/display_figures.sh build-release/zantiro build-release/frame_probe
@@ -73,4 +75,4 @@ package-arm64:
 	packaging/build-deb build-package-arm64 arm64
 
 clean:
-	rm -rf $(BUILD) build-release build-package build-arm64 build-package-arm64
+	rm -rf $(BUILD) build-release build-release-soft build-package build-arm64 build-package-arm64

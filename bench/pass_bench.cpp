@@ -1,8 +1,11 @@
-// One pass at the default step: the tracing into the framebuffer of the
-// headless display, then the fit without a record. The first pass of a
-// session (no angles kept yet), a steady pass, and as reference the plain
-// loop of the same extended arithmetic in one function; the ratios to the
-// reference are printed at the end.
+// The pass's tracing into the framebuffer of the headless display, then the
+// fit without a record, against two references in the same binary: the plain
+// scalar double loop (library cosine and sine, plot_point per point) and the
+// floor (bench/floor_sweep.h: the pass's own steps in plain vector doubles,
+// without bound or exact path, plotting through the same plot_pixel). Also
+// the cost per step at smaller steps, the portable scalar decisions, and the
+// long sweeps on one thread and on the worker threads. The ratios against the
+// targets are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,9 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "base/program_values.h"
-#include "geometry/conic_fit.h"
 #include "app/pass.h"
+#include "base/program_values.h"
+#include "bench/floor_sweep.h"
+#include "geometry/conic_fit.h"
+#include "geometry/sweep_threads.h"
+#include "geometry/sweep_vector.h"
 #include "geometry/tracing.h"
 #include "platform/console.h"
 #include "host/display.h"
@@ -25,33 +31,27 @@
 
 namespace {
 
-typedef long double extended;
-
-// intersect_lines written out, each expression in extended and rounded where
-// it is stored.
+// intersect_lines in plain doubles.
 inline bool cross(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                   double y4, double& ox, double& oy)
 {
-    const extended X1 = x1, Y1 = y1, X2 = x2, Y2 = y2, X3 = x3, Y3 = y3, X4 = x4, Y4 = y4;
     ox = 0.0;
     oy = 0.0;
-    const double den = static_cast<double>((Y2 - Y1) * (X4 - X3) - (Y4 - Y3) * (X2 - X1));
+    const double den = (y2 - y1) * (x4 - x3) - (y4 - y3) * (x2 - x1);
     if (std::fabs(den) < 1e-8)
         return false;
-    if (std::sqrt(static_cast<double>((X2 - X1) * (X2 - X1) + (X4 - X3) * (X4 - X3))) < 1e-8)
+    if (std::sqrt((x2 - x1) * (x2 - x1) + (x4 - x3) * (x4 - x3)) < 1e-8)
         return false;
-    ox = static_cast<double>(((Y3 - Y1) * (X4 - X3) * (X2 - X1) - (X2 - X1) * X3 * (Y4 - Y3) +
-                              (X4 - X3) * X1 * (Y2 - Y1)) /
-                             den);
-    if (std::fabs(static_cast<double>(X2 - X1)) >= 1e-8)
-        oy = static_cast<double>((Y2 - Y1) / (X2 - X1) * (ox - X1) + Y1);
-    else if (std::fabs(static_cast<double>(X4 - X3)) >= 1e-8)
-        oy = static_cast<double>((Y4 - Y3) / (X4 - X3) * (ox - X3) + Y3);
+    ox = ((y3 - y1) * (x4 - x3) * (x2 - x1) - (x2 - x1) * x3 * (y4 - y3) + (x4 - x3) * x1 * (y2 - y1)) / den;
+    if (std::fabs(x2 - x1) >= 1e-8)
+        oy = (y2 - y1) / (x2 - x1) * (ox - x1) + y1;
+    else if (std::fabs(x4 - x3) >= 1e-8)
+        oy = (y4 - y3) / (x4 - x3) * (ox - x3) + y3;
     return true;
 }
 
-// The whole tracing as one plain loop: markers, then every step with the
-// library's cosine and sine, plotted through plot_point.
+// The whole tracing as one plain double loop: markers, then every step with
+// the library's cosine and sine, plotted through plot_point.
 void plain_trace(const point_table& P)
 {
     for (int i = 1; i <= 5; ++i)
@@ -60,25 +60,45 @@ void plain_trace(const point_table& P)
     if (!cross(P[2].x, P[2].y, P[5].x, P[5].y, P[1].x, P[1].y, P[4].x, P[4].y, fx, fy))
         return;
     double t = 0.0;
-    while (!(t > 360.0f)) {
-        const double radians = static_cast<double>(extended(t) * 0.01745329251994);
-        const double mx = static_cast<double>(extended(std::cos(radians)) * 2.0f + fx);
-        const double my = static_cast<double>(extended(std::sin(radians)) * 2.0f + fy);
+    while (!(t > static_cast<double>(360.0f))) {
+        const double radians = t * 0.01745329251994;
+        const double mx = std::cos(radians) * 2.0 + fx;
+        const double my = std::sin(radians) * 2.0 + fy;
         double gx, gy, hx, hy, xx, xy;
         if (cross(P[1].x, P[1].y, P[3].x, P[3].y, fx, fy, mx, my, gx, gy) &&
             cross(fx, fy, mx, my, P[3].x, P[3].y, P[5].x, P[5].y, hx, hy) &&
             cross(P[2].x, P[2].y, gx, gy, P[4].x, P[4].y, hx, hy, xx, xy))
             plot_point(xx, xy, curve_colour);
-        const double next = static_cast<double>(extended(angle_step) + t);
+        const double next = angle_step + t;
         if (!(next > t))
             break;
         t = next;
     }
 }
 
-enum class pass { cold, steady, plain };
+void plot_curve_pixel(int16_t px, int16_t py, void*)
+{
+    plot_pixel(px, py, curve_colour);
+}
 
-void run_pass(benchmark::State& state, const point_table& points, conic_kind expected, pass how)
+void floor_trace(const point_table& P)
+{
+    for (int i = 1; i <= 5; ++i)
+        draw_marker(P[i].x, P[i].y, marker_colour);
+    floor_sweep(P, plot_curve_pixel, nullptr);
+}
+
+enum class pass { fast, scalar, plain, floor };
+
+struct pass_case {
+    const point_table* points;
+    conic_kind kind;
+    pass how;
+    double step;
+    int threads;
+};
+
+void run_pass(benchmark::State& state, const pass_case& c)
 {
     host::headless_display display(true);
     platform::use_terminal(false);
@@ -89,20 +109,30 @@ void run_pass(benchmark::State& state, const point_table& points, conic_kind exp
         return;
     }
     select_plot_area();
+    angle_step = c.step;
+    use_sweep_threads(c.threads);
+    allow_decision_lanes(c.how == pass::scalar ? 1 : 4);
+    int64_t steps = 0;
     for (auto _ : state) {
-        if (how == pass::plain) {
-            plain_trace(points);
-        } else {
-            if (how == pass::cold)
-                forget_angles();
-            trace_conic(points);
-        }
+        if (c.how == pass::plain)
+            plain_trace(*c.points);
+        else if (c.how == pass::floor)
+            floor_trace(*c.points);
+        else
+            trace_conic(*c.points);
         double A, B, C, D, E, F;
-        conic_kind kind = fit_conic(points, A, B, C, D, E, F);
+        conic_kind kind = fit_conic(*c.points, A, B, C, D, E, F);
         benchmark::DoNotOptimize(kind);
-        if (kind != expected)
+        if (kind != c.kind)
             state.SkipWithError("unexpected kind");
+        ++steps;
     }
+    if (c.how == pass::fast || c.how == pass::scalar) {
+        // The share of steps the exact path took, from the last pass.
+        state.counters["undecided"] = static_cast<double>(undecided_steps());
+    }
+    allow_decision_lanes(4);
+    use_sweep_threads(8);
     closegraph();
     host::use_display(nullptr);
 }
@@ -111,41 +141,48 @@ const point_table ellipse = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}
 const point_table hyperbola = {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}};
 const point_table parabola = {{0, 0}, {0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4}};
 
-void pass_ellipse(benchmark::State& s) { run_pass(s, ellipse, 2, pass::steady); }
-void pass_ellipse_cold(benchmark::State& s) { run_pass(s, ellipse, 2, pass::cold); }
-void pass_ellipse_plain(benchmark::State& s) { run_pass(s, ellipse, 2, pass::plain); }
-void pass_hyperbola(benchmark::State& s) { run_pass(s, hyperbola, 3, pass::steady); }
-void pass_hyperbola_cold(benchmark::State& s) { run_pass(s, hyperbola, 3, pass::cold); }
-void pass_hyperbola_plain(benchmark::State& s) { run_pass(s, hyperbola, 3, pass::plain); }
-void pass_parabola(benchmark::State& s) { run_pass(s, parabola, 1, pass::steady); }
-void pass_parabola_cold(benchmark::State& s) { run_pass(s, parabola, 1, pass::cold); }
-void pass_parabola_plain(benchmark::State& s) { run_pass(s, parabola, 1, pass::plain); }
+struct named_case {
+    const char* name;
+    pass_case c;
+};
 
-}  // namespace
+const named_case cases[] = {
+    {"ellipse_plain", {&ellipse, 2, pass::plain, 0.01, 1}},
+    {"ellipse_floor", {&ellipse, 2, pass::floor, 0.01, 1}},
+    {"ellipse", {&ellipse, 2, pass::fast, 0.01, 1}},
+    {"ellipse_scalar", {&ellipse, 2, pass::scalar, 0.01, 1}},
+    {"hyperbola_plain", {&hyperbola, 3, pass::plain, 0.01, 1}},
+    {"hyperbola_floor", {&hyperbola, 3, pass::floor, 0.01, 1}},
+    {"hyperbola", {&hyperbola, 3, pass::fast, 0.01, 1}},
+    {"hyperbola_scalar", {&hyperbola, 3, pass::scalar, 0.01, 1}},
+    {"parabola_plain", {&parabola, 1, pass::plain, 0.01, 1}},
+    {"parabola_floor", {&parabola, 1, pass::floor, 0.01, 1}},
+    {"parabola", {&parabola, 1, pass::fast, 0.01, 1}},
+    {"parabola_scalar", {&parabola, 1, pass::scalar, 0.01, 1}},
+    {"ellipse_step_0.001", {&ellipse, 2, pass::fast, 0.001, 1}},
+    {"ellipse_step_1e-4", {&ellipse, 2, pass::fast, 1e-4, 1}},
+    {"ellipse_step_1e-5", {&ellipse, 2, pass::fast, 1e-5, 1}},
+    {"ellipse_step_1e-5_threads", {&ellipse, 2, pass::fast, 1e-5, 8}},
+    {"ellipse_step_1e-6", {&ellipse, 2, pass::fast, 1e-6, 1}},
+    {"ellipse_step_1e-6_threads", {&ellipse, 2, pass::fast, 1e-6, 8}},
+};
 
-// Each is repeated, the repetitions of all of them run in random order (see
-// main), so a busy machine slows them alike; the ratios use the fastest
-// repetition of each and, as a check, the median.
+// The steps of a sweep at the step s.
+double steps_at(double s)
+{
+    double t = 0.0;
+    int64_t n = 0;
+    while (!(t > static_cast<double>(360.0f))) {
+        ++n;
+        t = static_cast<double>(static_cast<long double>(s) + t);
+    }
+    return static_cast<double>(n);
+}
+
 double fastest(const std::vector<double>& times)
 {
     return *std::min_element(times.begin(), times.end());
 }
-
-#define PASS_BENCHMARK(name)                                                                 \
-    BENCHMARK(name)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly() \
-        ->ComputeStatistics("min", fastest)
-
-PASS_BENCHMARK(pass_ellipse_plain);
-PASS_BENCHMARK(pass_ellipse_cold);
-PASS_BENCHMARK(pass_ellipse);
-PASS_BENCHMARK(pass_hyperbola_plain);
-PASS_BENCHMARK(pass_hyperbola_cold);
-PASS_BENCHMARK(pass_hyperbola);
-PASS_BENCHMARK(pass_parabola_plain);
-PASS_BENCHMARK(pass_parabola_cold);
-PASS_BENCHMARK(pass_parabola);
-
-namespace {
 
 // Prints as usual and keeps the fastest and the median repetition of each
 // benchmark for the ratios.
@@ -157,16 +194,16 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Aggregate || run.error_occurred)
                 continue;
+            std::string name = run.run_name.function_name;
             if (run.aggregate_name == "min")
-                fastest[run.run_name.function_name] = run.GetAdjustedRealTime();
+                fastest[name] = run.GetAdjustedRealTime();
             else if (run.aggregate_name == "median")
-                median[run.run_name.function_name] = run.GetAdjustedRealTime();
+                median[name] = run.GetAdjustedRealTime();
         }
     }
     std::map<std::string, double> fastest, median;
 };
 
-// The ratio of two of the kept times, or a negative value when one is missing.
 double ratio(const std::map<std::string, double>& times, const std::string& a, const std::string& b)
 {
     auto x = times.find(a), y = times.find(b);
@@ -179,23 +216,94 @@ double ratio(const std::map<std::string, double>& times, const std::string& a, c
 
 int main(int argc, char** argv)
 {
-    // Defaults that the command line can override.
-    std::vector<char*> args(argv, argv + argc);
+    for (const named_case& n : cases) {
+        const int repetitions = n.c.step < 1e-5 ? 3 : n.c.step < 1e-4 ? 5 : 15;
+        auto* b = benchmark::RegisterBenchmark(n.name, [c = n.c](benchmark::State& s) { run_pass(s, c); });
+        if (n.c.step < 1e-4)
+            b->Iterations(1);
+        b->Unit(benchmark::kMillisecond)
+            ->Repetitions(repetitions)
+            ->DisplayAggregatesOnly()
+            ->ComputeStatistics("min", fastest)
+            ->UseRealTime();
+    }
+    // --soft-bench=PATH: the same bench built with the software extended format,
+    // whose steady passes are compared with this build's at the end.
+    std::string soft_bench;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--soft-bench=", 0) == 0)
+            soft_bench = a.substr(13);
+        else
+            args.push_back(argv[i]);
+    }
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nPass time over the plain loop's, fastest repetitions (median repetitions)\n"
-                "targets: steady <= 0.25, first pass <= 0.50\n");
-    for (const char* shape : {"pass_ellipse", "pass_hyperbola", "pass_parabola"}) {
-        const std::string name = shape;
-        const std::string plain = name + "_plain";
-        const std::string cold = name + "_cold";
-        std::printf("  %-15s steady %.3f (%.3f)  first pass %.3f (%.3f)\n", shape,
-                    ratio(reporter.fastest, name, plain), ratio(reporter.median, name, plain),
-                    ratio(reporter.fastest, cold, plain), ratio(reporter.median, cold, plain));
+    const auto& f = reporter.fastest;
+    const auto& m = reporter.median;
+
+    std::printf("\nFastest repetitions (median repetitions in brackets)\n");
+    std::printf("steady pass over the floor (target <= 2), over the plain double loop:\n");
+    for (const char* shape : {"ellipse", "hyperbola", "parabola"}) {
+        const std::string s = shape;
+        std::printf("  %-10s floor %.2f (%.2f)  plain loop %.3f (%.3f)  scalar decisions over the floor %.2f (%.2f)\n",
+                    shape, ratio(f, s, s + "_floor"), ratio(m, s, s + "_floor"), ratio(f, s, s + "_plain"),
+                    ratio(m, s, s + "_plain"), ratio(f, s + "_scalar", s + "_floor"),
+                    ratio(m, s + "_scalar", s + "_floor"));
+    }
+    for (const char* shape : {"ellipse", "hyperbola", "parabola"})
+        if (f.count(shape))
+            std::printf("  fastest steady pass %s %.4f ms\n", shape, f.at(shape));
+    std::printf("first pass: nothing is kept between passes (no angle table), so every pass is the steady pass\n");
+    auto per_step = [&](const std::map<std::string, double>& times, const std::string& name, double step) {
+        auto x = times.find(name);
+        return x == times.end() ? -1.0 : x->second * 1e6 / steps_at(step);  // ns, from ms
+    };
+    std::printf("one thread, ns per step and over the step 0.01 (target <= 1.25):\n");
+    const double base = per_step(f, "ellipse", 0.01), base_median = per_step(m, "ellipse", 0.01);
+    std::printf("  step 0.01   %6.2f (%6.2f)\n", base, base_median);
+    const struct {
+        const char* name;
+        double step;
+    } steps[] = {{"ellipse_step_0.001", 1e-3}, {"ellipse_step_1e-4", 1e-4}, {"ellipse_step_1e-5", 1e-5},
+                 {"ellipse_step_1e-6", 1e-6}};
+    for (const auto& s : steps) {
+        const double a = per_step(f, s.name, s.step), b = per_step(m, s.name, s.step);
+        std::printf("  step %-6g %6.2f (%6.2f)  %.2f (%.2f)\n", s.step, a, b, a / base, b / base_median);
+    }
+    const int threads = std::min(8, sweep_threads());
+    std::printf("%d worker threads, speed-up over one thread (target >= %.1f):\n", threads, 0.6 * threads);
+    for (const char* s : {"ellipse_step_1e-5", "ellipse_step_1e-6"}) {
+        const std::string name = s;
+        std::printf("  %-18s %.2f (%.2f)\n", s, ratio(f, name, name + "_threads"), ratio(m, name, name + "_threads"));
+    }
+    if (!soft_bench.empty()) {
+        // The software build's steady passes, fastest repetitions, from its own run.
+        const std::string command = soft_bench +
+                                    " --benchmark_filter='^(ellipse|hyperbola|parabola)/' 2>/dev/null";
+        std::map<std::string, double> soft;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, pipe) != nullptr) {
+                char name[128];
+                double ms = 0;
+                if (std::sscanf(line, " fastest steady pass %127s %lf ms", name, &ms) == 2)
+                    soft[name] = ms;
+            }
+            pclose(pipe);
+        }
+        std::printf("software extended build's steady pass over this build's (target <= 2):\n");
+        for (const char* shape : {"ellipse", "hyperbola", "parabola"}) {
+            const auto x = soft.find(shape);
+            const auto y = f.find(shape);
+            std::printf("  %-10s %.2f\n", shape,
+                        x == soft.end() || y == f.end() ? -1.0 : x->second / y->second);
+        }
     }
     benchmark::Shutdown();
     return 0;

@@ -1,19 +1,32 @@
-// The sweep's steps decided four at a time in vector doubles, for the fast
-// pass of tracing.cpp. A step is decided only where the double evaluation,
-// with a bound on its distance from the extended evaluation, proves the same
-// outcome: no point, or the same pixel. Every other step is left undecided
-// for the exact path.
+// The sweep's steps decided in plain doubles, for the fast pass of
+// tracing.cpp: where the double evaluation, with a bound on its distance from
+// the exact evaluation, proves the exact step's outcome (no point, or the
+// same pixel). Every other step is left undecided for the exact path. The
+// decisions and their bound are in sweep_decide.h.
 #pragma once
 
 #include "base/program_values.h"
 
 enum : int8_t { step_plots_nothing = 0, step_plots_pixel = 1, step_undecided = 2 };
 
-// True when this processor runs the vector code.
-bool vector_steps_available();
+// The lanes that decide_steps uses: 4 (AVX2 vector doubles, FMA for the
+// bounds) where the processor has them and they are allowed, else 1 (scalar
+// doubles).
+int decision_lanes();
+// For tests and the bench: 1 restricts decide_steps to scalar doubles, 4
+// allows the vector code again where the processor has it.
+void allow_decision_lanes(int lanes);
 
-// Steps whose directions have the cosines cos_of[0..n) and sines sin_of[0..n),
-// n a multiple of 4, with the pivot F: outcome[i], and for step_plots_pixel the
-// pixel in column[i], row[i].
-void decide_steps(const point_table& points, world_point F, const double* cos_of,
-                  const double* sin_of, int n, int8_t* outcome, int16_t* column, int16_t* row);
+// The steps at the angles t[0..n) degrees (0 <= t <= 360) about the pivot F:
+// outcome[i], and for step_plots_pixel the pixel in column[i], row[i]. Every
+// step is left undecided where the points or the pivot are too large for the
+// bound, or where the processor flushes subnormal numbers to zero. Returns
+// the number of steps decided.
+int decide_steps(const point_table& points, world_point F, const double* t, int n,
+                  int8_t* outcome, int16_t* column, int16_t* row);
+
+// The same in scalar doubles and in AVX2 vector doubles (n a multiple of 4).
+void decide_steps_scalar(const point_table& points, world_point F, const double* t, int n,
+                         int8_t* outcome, int16_t* column, int16_t* row);
+void decide_steps_vector(const point_table& points, world_point F, const double* t, int n,
+                         int8_t* outcome, int16_t* column, int16_t* row);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "base/extended.h"
-#include "geometry/sweep_vector.h"
 #include "base/screen_map.h"
+#include "base/sine_cosine.h"
+#include "geometry/sweep_angles.h"
+#include "geometry/sweep_threads.h"
+#include "geometry/sweep_vector.h"
 
 int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_point b2,
                         world_point* out)
@@ -34,6 +36,9 @@ int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_po
 
 namespace {
 
+// The sweep ends after the angle passes 360 degrees (a single-precision constant).
+constexpr double sweep_end = 360.0f;
+
 // The angle of a step in radians: the product is rounded on purpose before
 // it is handed to the cosine and the sine.
 double radians_of(double t)
@@ -43,11 +48,10 @@ double radians_of(double t)
 
 }  // namespace
 
+// The one place of the sweep's cosine and sine, for every path.
 void sweep_direction(double t, double* c, double* s)
 {
-    const double radians = radians_of(t);
-    *c = std::cos(radians);
-    *s = std::sin(radians);
+    own_sincos(radians_of(t), s, c);
 }
 
 namespace {
@@ -56,7 +60,7 @@ namespace {
 // ends the sweep.
 bool next_angle(double& t)
 {
-    const double next = rounded(wide(angle_step) + t);
+    const double next = next_angle_of(t, angle_step);
     if (!(next > t))
         return false;
     t = next;
@@ -106,12 +110,13 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
 
     int64_t steps = 0;
     double t = 0.0;
-    while (!(t > 360.0f)) {
+    while (!(t > sweep_end)) {
         ++steps;
         if (have_pivot) {
-            const double radians = radians_of(t);
+            double c, s;
+            sweep_direction(t, &c, &s);
             world_point X;
-            if (construct_point(points, F, std::cos(radians), std::sin(radians), &X))
+            if (construct_point(points, F, c, s, &X))
                 visit(X, context);
         }
         if (!next_angle(t))
@@ -124,127 +129,200 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
 
 namespace {
 
-// The cosines and sines of the sweep's angles, kept for the session: the
-// step does not change within a run, so only the first pass calls the
-// library. The entries are exactly what sweep_conic computes at each step.
-// Longer sweeps compute the angles beyond the table as they go.
-constexpr int64_t angle_table_size = 1 << 17;
-
-struct angle_table {
-    double step;         // the angle_step the table was made for
-    int64_t count;       // entries filled; 0 before the first pass
-    bool complete;       // the sweep has exactly count steps
-    double next_angle;   // the angle of the step after the last entry
-    double angle_of[angle_table_size];
-    double cos_of[angle_table_size];
-    double sin_of[angle_table_size];
-};
-
-angle_table angles;
-
-void prepare_angles()
+// screen_map's truncation of v toward zero, without changing the x87
+// rounding mode: v rounded to a double truncates the same way (the integers
+// are doubles, so the rounding cannot pass one) unless it landed on an
+// integer k, where v itself lies just below or above it.
+int16_t to_pixel(extended v, int16_t* out)
 {
-    if (angles.count > 0 && std::memcmp(&angles.step, &angle_step, sizeof angle_step) == 0)
-        return;
-    angles.step = angle_step;
-    angles.count = 0;
-    angles.complete = true;
-    double t = 0.0;
-    while (!(t > 360.0f)) {
-        if (angles.count == angle_table_size) {
-            angles.complete = false;
-            angles.next_angle = t;
-            return;
-        }
-        const double radians = radians_of(t);
-        angles.angle_of[angles.count] = t;
-        angles.cos_of[angles.count] = std::cos(radians);
-        angles.sin_of[angles.count] = std::sin(radians);
-        ++angles.count;
-        if (!next_angle(t))
-            return;
-        angles.next_angle = t;
+    const double d = rounded(v);
+    if (!(d >= -32769.0 && d <= 32768.0))
+        return 0;
+    int k = static_cast<int>(d);
+    if (d == k && v != wide(d)) {
+        if (v < wide(d) && k > 0)
+            --k;
+        else if (v > wide(d) && k < 0)
+            ++k;
     }
-}
-
-bool vector_steps_allowed = true;
-
-// The exact path of the pixel sweep: the point through screen_map.
-void visit_point(world_point X, void (*visit)(int16_t px, int16_t py, void* context),
-                 void* context)
-{
-    int16_t px = 0;
-    int16_t py = 0;
-    if (screen_map(X.x, X.y, &px, &py))
-        visit(px, py, context);
+    if (k < -32768 || k > 32767)
+        return 0;
+    *out = static_cast<int16_t>(k);
+    return 1;
 }
 
 }  // namespace
 
-void forget_angles()
+int16_t sweep_pixel(world_point X, int16_t* px, int16_t* py)
 {
-    angles.count = 0;
+    int16_t cx = 0, cy = 0;
+    if (!to_pixel(wide(X.x) * pixels_per_unit + origin_column, &cx) ||
+        !to_pixel(origin_row - wide(X.y) * pixels_per_unit, &cy))
+        return 0;
+    *px = cx;
+    *py = cy;
+    return 1;
 }
 
-void allow_vector_steps(bool allowed)
+namespace {
+
+// Sweeps longer than this run on threads; a block (sweep_threads.h) is a
+// few hundred microseconds of sweeping.
+constexpr int64_t threaded_steps = 1000000;
+
+// No angle: the sweep ended because the angle stopped growing.
+constexpr double no_angle = __builtin_nan("");
+
+// The pixel of the exact step at angle t, if it has one.
+int16_t exact_step(const point_table& points, world_point F, double t, int16_t* px, int16_t* py)
 {
-    vector_steps_allowed = allowed;
+    double c, s;
+    sweep_direction(t, &c, &s);
+    world_point X;
+    return construct_point(points, F, c, s, &X) && sweep_pixel(X, px, py);
 }
+
+// Decides the n steps of the block (angles in b->t) and completes the
+// undecided ones by the exact path: afterwards every outcome is
+// step_plots_pixel or step_plots_nothing. Returns the number of undecided
+// steps.
+int run_block(const point_table& points, world_point F, int n, sweep_block* b)
+{
+    const int decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row);
+    for (int i = 0; i < n; ++i)
+        if (b->outcome[i] == step_undecided)
+            b->outcome[i] = exact_step(points, F, b->t[i], &b->column[i], &b->row[i])
+                                ? step_plots_pixel
+                                : step_plots_nothing;
+    return n - decided;
+}
+
+angle_plan plan;
+sweep_block block;
+int64_t undecided_in_last_sweep = 0;
+
+// The angle of step k of the plan (k <= plan.steps).
+double planned_angle(int64_t k)
+{
+    if (k < plan.steps) {
+        double t;
+        fill_angles(plan, k, 1, &t);
+        return t;
+    }
+    return plan.complete ? plan.after_last : plan.rest_angle;
+}
+
+struct sweep_job {
+    const point_table* points;
+    world_point F;
+    bool have_pivot;
+};
+
+int planned_block(int64_t first, int n, sweep_block* b, const void* job)
+{
+    const sweep_job& j = *static_cast<const sweep_job*>(job);
+    fill_angles(plan, first, n, b->t);
+    b->next_angle = planned_angle(first + n);
+    if (!j.have_pivot) {
+        for (int i = 0; i < n; ++i)
+            b->outcome[i] = step_plots_nothing;
+        return 0;
+    }
+    return run_block(*j.points, j.F, n, b);
+}
+
+struct sweep_visit {
+    void (*visit)(int16_t px, int16_t py, void* context);
+    void* context;
+    const sweep_watch* watch;
+    int64_t every;
+    bool have_last;  // a pixel was handed on, the last one at last_x, last_y
+    int16_t last_x, last_y;
+};
+
+// Hands the block's pixels on in order, with the looks between them. A
+// pixel equal to the one just handed on is not handed on again: plotting it
+// twice in a row draws nothing new.
+bool take_block(const sweep_block& b, int n, int64_t first, void* context, int* taken)
+{
+    sweep_visit& v = *static_cast<sweep_visit*>(context);
+    int i = 0;
+    while (i < n) {
+        // Up to the next look, after the step whose count is a multiple of every.
+        const int64_t next_look = (first + i) / v.every * v.every + v.every;
+        const int end = static_cast<int>(std::min<int64_t>(n, next_look - first));
+        for (; i < end; ++i) {
+            if (b.outcome[i] != step_plots_pixel)
+                continue;
+            if (v.have_last && b.column[i] == v.last_x && b.row[i] == v.last_y)
+                continue;
+            v.have_last = true;
+            v.last_x = b.column[i];
+            v.last_y = b.row[i];
+            v.visit(v.last_x, v.last_y, v.context);
+        }
+        if (first + i == next_look) {
+            const double next = i < n ? b.t[i] : b.next_angle;
+            if (next == next && stop_here(v.watch, next_look, next)) {
+                *taken = i;
+                return false;
+            }
+        }
+    }
+    *taken = n;
+    return true;
+}
+
+}  // namespace
 
 int64_t sweep_conic_pixels(const point_table& points,
                            void (*visit)(int16_t px, int16_t py, void* context), void* context,
                            const sweep_watch* watch)
 {
-    const int64_t every = look_interval(watch);
-    prepare_angles();
-    world_point F;
-    const bool have_pivot = intersect_lines(points[2], points[5], points[1], points[4], &F) != 0;
-    const bool vector = vector_steps_allowed && vector_steps_available();
+    sweep_job job;
+    job.points = &points;
+    job.have_pivot = intersect_lines(points[2], points[5], points[1], points[4], &job.F) != 0;
+    plan_angles(angle_step, &plan);
+    undecided_in_last_sweep = 0;
+    sweep_visit taker = {visit, context, watch, look_interval(watch), false, 0, 0};
 
-    static int8_t outcome[steps_between_looks];
-    static int16_t column[steps_between_looks];
-    static int16_t row[steps_between_looks];
-    int64_t steps = 0;
-    while (steps < angles.count) {
-        const int n = static_cast<int>(std::min(every - steps % every, angles.count - steps));
-        const double* cos_of = angles.cos_of + steps;
-        const double* sin_of = angles.sin_of + steps;
-        if (have_pivot) {
-            const int decided = vector ? n - n % 4 : 0;
-            if (decided > 0)
-                decide_steps(points, F, cos_of, sin_of, decided, outcome, column, row);
-            for (int i = 0; i < n; ++i) {
-                if (i < decided && outcome[i] != step_undecided) {
-                    if (outcome[i] == step_plots_pixel)
-                        visit(column[i], row[i], context);
-                    continue;
-                }
-                world_point X;
-                if (construct_point(points, F, cos_of[i], sin_of[i], &X))
-                    visit_point(X, visit, context);
-            }
-        }
-        steps += n;
-        if (steps % every == 0 &&
-            stop_here(watch, steps, steps < angles.count ? angles.angle_of[steps] : angles.next_angle))
-            return steps;
-    }
-    if (angles.complete)
+    const int threads = job.have_pivot && plan.steps > threaded_steps ? sweep_threads() : 1;
+    bool stopped = false;
+    int64_t steps = sweep_on_threads(plan.steps, threads, planned_block, &job, take_block, &taker,
+                                     &undecided_in_last_sweep, &stopped);
+    if (stopped || plan.complete)
         return steps;
 
-    double t = angles.next_angle;
-    do {
-        ++steps;
-        if (have_pivot) {
-            const double radians = radians_of(t);
-            world_point X;
-            if (construct_point(points, F, std::cos(radians), std::sin(radians), &X))
-                visit_point(X, visit, context);
+    // Beyond the plan, one angle after the other.
+    double t = plan.rest_angle;
+    for (bool going = true; going;) {
+        int n = 0;
+        while (n < block_steps && going) {
+            block.t[n++] = t;
+            if (!next_angle(t)) {
+                t = no_angle;
+                going = false;
+            } else {
+                going = !(t > sweep_end);
+            }
         }
-        if (!next_angle(t))
+        block.next_angle = t;
+        if (job.have_pivot) {
+            undecided_in_last_sweep += run_block(points, job.F, n, &block);
+        } else {
+            for (int i = 0; i < n; ++i)
+                block.outcome[i] = step_plots_nothing;
+        }
+        int taken = 0;
+        const bool go_on = take_block(block, n, steps, &taker, &taken);
+        steps += taken;
+        if (!go_on)
             break;
-        if (steps % every == 0 && stop_here(watch, steps, t))
-            break;
-    } while (!(t > 360.0f));
+    }
     return steps;
+}
+
+int64_t undecided_steps()
+{
+    return undecided_in_last_sweep;
 }

@@ -8,7 +8,7 @@ int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_po
                         world_point* out);
 
 // The direction (cosine and sine) of the turning line at angle t in degrees,
-// exactly as the sweep computes it.
+// exactly as the sweep computes it: every sweep's and every path's.
 void sweep_direction(double t, double* c, double* s);
 
 // What the caller of a sweep is asked at intervals (a window to keep
@@ -30,15 +30,20 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
                     void* context, const sweep_watch* watch = nullptr);
 
 // The same sweep, handing visit the pixel (by screen_map) of each point that
-// has one, in the same order, with the same count of steps. Faster: the
-// angles' cosines and sines are kept for the session, and on processors with
-// AVX2 most steps are decided in vector doubles where that provably gives
-// the same pixel; every other step is computed as sweep_conic does.
+// has one, in the same order, with the same count of steps and the same
+// looks; a pixel equal to the one just handed on is not handed on again
+// (plotting it twice in a row changes nothing). Faster: most steps are decided in plain doubles where that provably
+// gives the same pixel (sweep_vector.h), every other step is computed as
+// sweep_conic does; nothing is kept between sweeps; a sweep of more than a
+// million steps runs on worker threads (sweep_threads.h), visit and the
+// looks staying on the calling thread.
 int64_t sweep_conic_pixels(const point_table& points,
                            void (*visit)(int16_t px, int16_t py, void* context), void* context,
                            const sweep_watch* watch = nullptr);
 
-// For tests: false leaves sweep_conic_pixels the portable path alone.
-void allow_vector_steps(bool allowed);
-// The next pass computes the angles again, as the first pass of a session does.
-void forget_angles();
+// The steps of the last sweep_conic_pixels that the exact path computed.
+int64_t undecided_steps();
+
+// screen_map's pixel of X (0 when it has none), computed without changing
+// the processor's rounding mode.
+int16_t sweep_pixel(world_point X, int16_t* px, int16_t* py);

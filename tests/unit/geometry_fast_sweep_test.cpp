@@ -1,6 +1,7 @@
 // The pixel sweep against the plain extended sweep: the same pixels in the
-// same order and the same count of steps, over fixed cases and many random
-// ones. ZANTIRO_SWEEP_CASES sets the number of random cases (default 1500).
+// same order (a pixel repeated in a row handed on once) and the same count
+// of steps, over fixed cases and many random ones. ZANTIRO_SWEEP_CASES sets
+// the number of random cases (default 1500).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 
 #include "base/program_values.h"
 #include "app/pass.h"
+#include "geometry/sweep_threads.h"
+#include "geometry/sweep_vector.h"
 #include "geometry/tracing.h"
 #include "screen/plotting.h"
 #include "screen_test_support.h"
@@ -22,11 +25,14 @@ struct pixel {
     bool operator==(const pixel&) const = default;
 };
 
+// The pixels of the plain sweep; the pixel sweep hands a pixel on once
+// where the same pixel comes several times in a row.
 void collect_mapped(world_point x, void* context)
 {
     int16_t px = 0, py = 0;
-    if (screen_map(x.x, x.y, &px, &py))
-        static_cast<std::vector<pixel>*>(context)->push_back({px, py});
+    auto* pixels = static_cast<std::vector<pixel>*>(context);
+    if (screen_map(x.x, x.y, &px, &py) && (pixels->empty() || !(pixels->back() == pixel{px, py})))
+        pixels->push_back({px, py});
 }
 
 void collect_pixel(int16_t px, int16_t py, void* context)
@@ -36,12 +42,15 @@ void collect_pixel(int16_t px, int16_t py, void* context)
 
 // Compares the two sweeps of one case; false (with a message) on the first
 // difference.
-::testing::AssertionResult same_sweep(const point_table& points, double step)
+::testing::AssertionResult same_sweep(const point_table& points, double step,
+                                      int64_t* steps = nullptr)
 {
     angle_step = step;
     std::vector<pixel> expected, got;
     const int64_t expected_steps = sweep_conic(points, collect_mapped, &expected);
     const int64_t got_steps = sweep_conic_pixels(points, collect_pixel, &got);
+    if (steps != nullptr)
+        *steps = got_steps;
     auto failure = [&](const std::string& what) {
         std::string where = "step " + std::to_string(step) + ", points";
         for (int i = 1; i <= 5; ++i) {
@@ -67,21 +76,26 @@ struct fixed_case {
     const char* name;
     point_table points;
     double step;
+    double most_undecided;  // the largest share of steps left to the exact path
 };
 
 const fixed_case fixed_cases[] = {
-    {"ellipse", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 0.01},
-    {"hyperbola", {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}}, 0.01},
-    {"parabola", {{0, 0}, {0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4}}, 0.01},
+    {"ellipse", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 0.01, 0.001},
+    {"hyperbola", {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}}, 0.01, 0.001},
+    {"parabola", {{0, 0}, {0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4}}, 0.01, 0.002},
     // At t = 0 the point (2.8, 1.4) lies on a pixel boundary.
-    {"pixel_boundary_at_angle_zero", {{0, 0}, {-2, -1}, {0, 2}, {0, 0}, {2, 2}, {2, 1}}, 0.01},
-    {"no_pivot", {{0, 0}, {-2, 0}, {-1, 1}, {0, -3}, {2, 0}, {1, 1}}, 0.01},
-    {"p1_p3_p5_on_one_line", {{0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, -1}, {2, 2}}, 0.01},
-    {"vertical_lines", {{0, 0}, {1, 0}, {1, 2}, {1, -1}, {-1, 1}, {-1, -2}}, 0.5},
-    {"coincident_points", {{0, 0}, {1, 1}, {1, 1}, {-1, 2}, {2, -1}, {0, 3}}, 0.1},
-    {"step_one_degree", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 1.0},
-    // More steps than the table of angles holds.
-    {"beyond_the_angle_table", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 0.002},
+    {"pixel_boundary_at_angle_zero", {{0, 0}, {-2, -1}, {0, 2}, {0, 0}, {2, 2}, {2, 1}}, 0.01, 0.001},
+    {"no_pivot", {{0, 0}, {-2, 0}, {-1, 1}, {0, -3}, {2, 0}, {1, 1}}, 0.01, 0},
+    {"p1_p3_p5_on_one_line", {{0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, -1}, {2, 2}}, 0.01, 0.001},
+    // P1, P2, P3 on x = 1: every point lies on a pixel edge, left to the exact path.
+    {"vertical_lines", {{0, 0}, {1, 0}, {1, 2}, {1, -1}, {-1, 1}, {-1, -2}}, 0.5, 1},
+    {"coincident_points", {{0, 0}, {1, 1}, {1, 1}, {-1, 2}, {2, -1}, {0, 3}}, 0.1, 0.001},
+    {"step_one_degree", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 1.0, 0.001},
+    // Long sweeps, their angles in blocks.
+    {"step_0_002", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 0.002, 0.001},
+    // Past 256 degrees the angles go one by one (each sum a tie).
+    {"angles_one_by_one", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 0x1p-10 + 0x1p-45, 0.001},
+    {"hyperbola_step_1e_4", {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}}, 1e-4, 0.001},
 };
 
 void PrintTo(const fixed_case& c, std::ostream* os)
@@ -93,24 +107,32 @@ class FastSweep : public ::testing::TestWithParam<fixed_case> {
 protected:
     void TearDown() override
     {
-        allow_vector_steps(true);
+        allow_decision_lanes(4);
         reset_program_values();
     }
 };
 
+// Scalar and vector lanes alike; the exact path takes no more than the
+// case's share of the steps.
 TEST_P(FastSweep, SamePixelsAndStepsAsThePlainSweep)
 {
     reset_program_values();
-    EXPECT_TRUE(same_sweep(GetParam().points, GetParam().step));
-    allow_vector_steps(false);
-    EXPECT_TRUE(same_sweep(GetParam().points, GetParam().step));
+    for (int lanes : {4, 1}) {
+        allow_decision_lanes(lanes);
+        int64_t steps = 0;
+        EXPECT_TRUE(same_sweep(GetParam().points, GetParam().step, &steps)) << lanes << " lanes";
+        EXPECT_LE(static_cast<double>(undecided_steps()),
+                  GetParam().most_undecided * static_cast<double>(steps))
+            << lanes << " lanes";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FastSweep, ::testing::ValuesIn(fixed_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
-// Five points of one of several kinds, many of them nearly degenerate.
-void random_points(std::mt19937_64& rng, point_table& p)
+// Five points of one of several kinds, many of them nearly degenerate;
+// returns the kind: 0 to 2 on the pixel grid, 3 to 9 as below.
+int random_points(std::mt19937_64& rng, point_table& p)
 {
     std::uniform_real_distribution<double> plane(-6.0, 6.0);
     std::uniform_int_distribution<int> column(0, 639), row(0, 455);
@@ -153,6 +175,7 @@ void random_points(std::mt19937_64& rng, point_table& p)
     default:
         break;
     }
+    return kind;
 }
 
 TEST(FastSweepRandom, SamePixelsAndStepsAsThePlainSweep)
@@ -163,15 +186,63 @@ TEST(FastSweepRandom, SamePixelsAndStepsAsThePlainSweep)
     std::mt19937_64 rng(20261230);
     reset_program_values();
     long failures = 0;
+    int64_t total_steps = 0, undecided = 0;
     for (long n = 0; n < cases && failures < 5; ++n) {
         point_table points;
-        random_points(rng, points);
+        const bool on_grid = random_points(rng, points) < 3;
         const double step = steps[rng() % (sizeof steps / sizeof steps[0])];
-        if (!same_sweep(points, step)) {
+        allow_decision_lanes(n % 2 ? 1 : 4);
+        int64_t case_steps = 0;
+        if (!same_sweep(points, step, &case_steps)) {
             ++failures;
             ADD_FAILURE() << "case " << n << ": " << same_sweep(points, step).message();
         }
+        if (on_grid) {
+            total_steps += case_steps;
+            undecided += undecided_steps();
+        }
     }
+    allow_decision_lanes(4);
+    // Nearly degenerate cases leave many steps to the exact path; points
+    // placed on the pixel grid leave few.
+    std::printf("points on the grid: undecided %lld of %lld steps\n", static_cast<long long>(undecided),
+                static_cast<long long>(total_steps));
+    EXPECT_LT(static_cast<double>(undecided), 0.01 * static_cast<double>(total_steps));
+    reset_program_values();
+}
+
+bool close_after_some_looks(int64_t, double, void* looks_left)
+{
+    return --*static_cast<int*>(looks_left) < 0;
+}
+
+// A long sweep on any number of threads: the pixels of one thread in the
+// same order and the same steps, also when the window is closed part way.
+TEST(FastSweepThreads, SamePixelsInTheSameOrderAsOneThread)
+{
+    reset_program_values();
+    angle_step = 1e-4;
+    const point_table points = {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}};
+    std::vector<pixel> one, many;
+    use_sweep_threads(1);
+    const int64_t steps = sweep_conic_pixels(points, collect_pixel, &one);
+    int looks_left = 100;
+    const sweep_watch closing = {close_after_some_looks, &looks_left, 4096};
+    std::vector<pixel> one_closed;
+    const int64_t closed_steps = sweep_conic_pixels(points, collect_pixel, &one_closed, &closing);
+    EXPECT_EQ(closed_steps, 101 * 4096);
+    for (int threads : {2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        use_sweep_threads(threads);
+        many.clear();
+        EXPECT_EQ(sweep_conic_pixels(points, collect_pixel, &many), steps);
+        EXPECT_TRUE(many == one);
+        looks_left = 100;
+        many.clear();
+        EXPECT_EQ(sweep_conic_pixels(points, collect_pixel, &many, &closing), closed_steps);
+        EXPECT_TRUE(many == one_closed);
+    }
+    use_sweep_threads(8);
     reset_program_values();
 }
 
@@ -217,6 +288,6 @@ TEST_P(FastTrace, SameFramebufferAsPlotPointForEveryPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Thickness, FastTrace, ::testing::Values(0, 1),
-                         [](const auto& info) { return info.param ? std::string("thick") : std::string("thin"); });
+                         [](const auto& param_info) { return param_info.param ? std::string("thick") : std::string("thin"); });
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(SweepWatch, LooksComeEveryIntervalWithTheNextAngle)
         SCOPED_TRACE(c.interval);
         reset_program_values();
         angle_step = c.step;
-        forget_angles();
+
         look_log plain, pixels;
         sweep_watch watch = {log_look, &plain, c.interval};
         const int64_t steps = sweep_conic(ellipse, ignore_point, nullptr, &watch);
@@ -68,7 +68,7 @@ TEST(SweepWatch, LooksComeEveryIntervalWithTheNextAngle)
 TEST(SweepWatch, LookSaysStop)
 {
     reset_program_values();
-    forget_angles();
+
     for (const int64_t stop : {int64_t{100}, int64_t{4096 * 3}}) {
         look_log plain, pixels;
         plain.stop_at = pixels.stop_at = stop;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/program_values.h"
+#include "base/screen_map.h"
 #include "geometry/tracing.h"
 
 namespace {
@@ -116,6 +117,32 @@ TEST(Tracing, IntersectLines)
         }
         EXPECT_EQ(out.y, c.out.y);
     }
+}
+
+// The sweep's truncation to pixels against screen_map's, at every pixel
+// edge within the 16-bit range and the doubles next to it, where rounding the
+// extended value to a double lands on the edge.
+TEST(Tracing, SweepPixelIsScreenMapsPixel)
+{
+    long differences = 0;
+    for (int k = -33000; k <= 33000; ++k) {
+        const double edge_x = (k - 320) / 50.0, edge_y = (200 - k) / 50.0;
+        double x = edge_x, y = edge_y;
+        for (int i = 0; i < 3; ++i) {
+            x = std::nextafter(x, -1e9);
+            y = std::nextafter(y, -1e9);
+        }
+        for (int i = 0; i < 7; ++i) {
+            int16_t px = 0, py = 0, qx = 0, qy = 0;
+            const int16_t a = screen_map(x, y, &px, &py);
+            const int16_t b = sweep_pixel({x, y}, &qx, &qy);
+            if (a != b || (a && (px != qx || py != qy)))
+                ++differences;
+            x = std::nextafter(x, 1e9);
+            y = std::nextafter(y, 1e9);
+        }
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

@@ -1,0 +1,356 @@
+// The decision of the sweep's steps in plain doubles, written once over a
+// lane type L (one double, or four in a vector register). Each file that
+// includes it defines its lane type in an anonymous namespace, so every
+// instantiation is that file's own, compiled for that file's processor.
+//
+// A step is decided only where the double evaluation, with a bound on its
+// distance from the exact evaluation, proves the exact step's outcome: no
+// point, or the same pixel. Every other step is left undecided.
+//
+// Lemma. Let every node of a step (each sum, difference, product, quotient)
+// hold v in the double evaluation and V in the exact one, where V is the
+// extended value or, at a store (den, out.x, out.y, M), that value rounded to
+// a double; the inputs (points, pivot) are the same doubles in both. With
+// u = 2^-53 and the bound e that the code computes at the node,
+//     |v - V| <= e (1 + 2^-21).
+// Proof, by induction over the nodes of the step.
+//  - Per operation the double evaluation rounds once (a quotient twice: the
+//    reciprocal and the product), the exact one once in extended (2^-64) and
+//    once more at a store (u); a double product or quotient that underflows
+//    is off by at most 2^-1075 more, and so is a store of a sum that does.
+//    In all, at most (3u + 2^-64)|V'| + 2^-1074, V' the exact result of the
+//    operation on the exact operands, on top of the inherited error: |a b|
+//    inherits |a| eb + |b| ea + ea eb, a sum ea + eb, and a / b, when
+//    2 eb <= |b|, at most 2 (|a / b| eb + ea) / |b|.
+//  - The code adds 2^-49 |v| (16 u, against the 3u + 2^-64 above even after
+//    |V'| <= |v| + the inherited error) and, for products, quotients and
+//    stores, the absolute term 1e-150 (against 2^-1074). Directed rounding of
+//    the doubles, or an x87 set to round to 53 bits, still stays within 16 u.
+//  - The bounds' own arithmetic rounds to nearest, each operation (a fused
+//    multiply-add counting as one) by a factor within (1 +- u), and so does the inherited error's scaling by each
+//    operation (|a / b| for |v|, 1 / |b| for the reciprocal). A step has
+//    fewer than 400 operations on any path, so the computed bound falls
+//    short of the true one by a factor of at most (1 + u)^800 < 1 + 2^-21.
+//  - The angle: the double evaluation takes r = t * k in one rounding, the
+//    exact one rounds it in extended and then to a double: |dr| <= 2.01 u r
+//    <= 12.7 u for 0 <= t <= 360. The cosine and sine here come from a
+//    reduction by the quadrant (Cody and Waite, two parts of pi/2; the
+//    first has 33 bits, so q p1 is exact for q <= 4) and Taylor polynomials
+//    to degree 15 and 16 on |y| <= 0.786: truncation below 2^-54, the
+//    reduction within 2u, the evaluation within 3u. The exact path's
+//    function is within one unit in the last place (u for |c| <= 1). So
+//    the cosine and the sine here are within 12.7u + 2^-54 + 5u + u < 20u of
+//    the exact path's, and the code uses sincos_error = 2^-47 (64u).
+//  - Finite values: the points and the pivot are checked to be below 2^200,
+//    so G and H are below 2^870 and the first two dens below 2^404; the
+//    third den is decided only when |v| + e is below 2^1000; the pixel only
+//    within the 16-bit range. So no exact store a decided step relies on
+//    overflows. Any infinity or NaN in the double evaluation makes its bounds
+//    infinite or NaN, and every guard is a comparison that such a bound
+//    fails.
+// The guards are strict comparisons of fl(|v| -+ e (1 + 2^-20)) with the
+// threshold L, a double: rounding is monotonic, so fl(w) > L implies w > L
+// and fl(w) < L implies w < L; and e (1 + 2^-20), rounded, is still at least
+// e (1 + 2^-21). A pixel is decided when both ends of [v - e', v + e'] lie
+// strictly between the same two consecutive integers on the side of zero
+// that truncation keeps (neither end rounded onto an integer), so the exact
+// value truncates the same way.
+//
+// Flush-to-zero: the lemma needs gradual underflow. decide_steps checks it
+// at each call (a subnormal result and a subnormal operand must survive) and
+// decides nothing where it is off.
+#pragma once
+
+#include <cstdint>
+
+#include "base/program_values.h"
+
+constexpr double relative = 0x1p-49;
+constexpr double enlarged = 1 + 0x1p-20;
+// Large enough that the bounds' products never become subnormal themselves
+// (which would make every operation on them many times slower), and far
+// below any threshold or pixel.
+constexpr double absolute = 1e-150;
+constexpr double sincos_error = 0x1p-47;
+// The degrees-to-radians factor of the sweep.
+constexpr double radians_per_degree = 0.01745329251994;
+
+template <class L>
+struct bounded {
+    typename L::value v;
+    typename L::value e;
+};
+
+// A value that both evaluations hold exactly: the points, the pivot, the
+// constants.
+template <class L>
+struct known {
+    typename L::value v;
+};
+
+template <class L>
+known<L> exact(double v)
+{
+    return {L::all(v)};
+}
+
+template <class L>
+typename L::value relative_of(typename L::value v)
+{
+    return L::mul(L::magnitude(v), L::all(relative));
+}
+
+// e + 2^-49 |v|, in one fused operation where the lane has it.
+template <class L>
+typename L::value plus_relative(typename L::value e, typename L::value v)
+{
+    return L::mul_add(L::magnitude(v), L::all(relative), e);
+}
+
+template <class L>
+bounded<L> add(bounded<L> a, bounded<L> b)
+{
+    const auto v = L::add(a.v, b.v);
+    return {v, plus_relative<L>(L::add(a.e, b.e), v)};
+}
+
+template <class L>
+bounded<L> add(bounded<L> a, known<L> b)
+{
+    const auto v = L::add(a.v, b.v);
+    return {v, plus_relative<L>(a.e, v)};
+}
+
+template <class L>
+bounded<L> sub(bounded<L> a, bounded<L> b)
+{
+    const auto v = L::sub(a.v, b.v);
+    return {v, plus_relative<L>(L::add(a.e, b.e), v)};
+}
+
+template <class L>
+bounded<L> sub(bounded<L> a, known<L> b)
+{
+    const auto v = L::sub(a.v, b.v);
+    return {v, plus_relative<L>(a.e, v)};
+}
+
+template <class L>
+bounded<L> sub(known<L> a, bounded<L> b)
+{
+    const auto v = L::sub(a.v, b.v);
+    return {v, plus_relative<L>(b.e, v)};
+}
+
+template <class L>
+bounded<L> sub(known<L> a, known<L> b)
+{
+    const auto v = L::sub(a.v, b.v);
+    return {v, relative_of<L>(v)};
+}
+
+// The rounding of a product or quotient v on top of the inherited error p.
+template <class L>
+typename L::value rounding(typename L::value p, typename L::value v)
+{
+    return plus_relative<L>(L::add(p, L::all(absolute)), v);
+}
+
+// A stored sum or difference: its store may underflow.
+template <class L>
+bounded<L> stored(bounded<L> x)
+{
+    return {x.v, L::add(x.e, L::all(absolute))};
+}
+
+template <class L>
+bounded<L> mul(bounded<L> a, bounded<L> b)
+{
+    const auto v = L::mul(a.v, b.v);
+    // |a| eb + |b| ea + ea eb
+    const auto p = L::mul_add(L::magnitude(b.v), a.e, L::mul(L::add(L::magnitude(a.v), a.e), b.e));
+    return {v, rounding<L>(p, v)};
+}
+
+template <class L>
+bounded<L> mul(bounded<L> a, known<L> b)
+{
+    const auto v = L::mul(a.v, b.v);
+    return {v, rounding<L>(L::mul(L::magnitude(b.v), a.e), v)};
+}
+
+// a times the reciprocal of b. The inherited error is at most twice
+// (|v| eb + ea) / |b| when 2 eb <= |b|; otherwise the bound is infinite.
+template <class L>
+bounded<L> div(bounded<L> a, bounded<L> b)
+{
+    const auto r = L::div(L::all(1.0), b.v);
+    const auto v = L::mul(a.v, r);
+    auto p = L::mul_add(L::magnitude(v), b.e, a.e);
+    p = L::mul(p, L::mul(L::magnitude(r), L::all(2.0)));
+    const auto safe = L::at_most(L::add(b.e, b.e), L::magnitude(b.v));
+    p = L::pick(safe, p, L::all(__builtin_inf()));
+    return {v, rounding<L>(p, v)};
+}
+
+template <class L>
+typename L::value widened(bounded<L> x)
+{
+    return L::mul(x.e, L::all(enlarged));
+}
+
+// |V| >= limit for certain, and |V| < limit for certain. NaN is neither.
+template <class L>
+typename L::mask surely_at_least(bounded<L> x, double limit)
+{
+    return L::greater(L::sub(L::magnitude(x.v), widened(x)), L::all(limit));
+}
+
+template <class L>
+typename L::mask surely_below(bounded<L> x, double limit)
+{
+    return L::less(L::add(L::magnitude(x.v), widened(x)), L::all(limit));
+}
+
+template <class L>
+struct crossing {
+    bounded<L> x, y;
+    typename L::mask found;    // certainly an intersection, and y's branch is certain
+    typename L::mask missing;  // certainly none
+};
+
+// intersect_lines for L::width pairs of lines, in the same expressions. The
+// rarely needed parts (the square-root test, y from line b) are computed
+// only when some lane needs them.
+template <class L, class X1, class Y1, class X2, class Y2, class X3, class Y3, class X4, class Y4>
+crossing<L> intersect(X1 x1, Y1 y1, X2 x2, Y2 y2, X3 x3, Y3 y3, X4 x4, Y4 y4)
+{
+    const bounded<L> dxa = sub(x2, x1), dya = sub(y2, y1);
+    const bounded<L> dxb = sub(x4, x3), dyb = sub(y4, y3);
+    const bounded<L> den = stored(sub(mul(dya, dxb), mul(dyb, dxa)));
+
+    // sqrt(dxa^2 + dxb^2) < 1e-8 cannot hold when either extent is 1e-7.
+    auto sum_large = L::either(surely_at_least(dxa, 1e-7), surely_at_least(dxb, 1e-7));
+    auto sum_small = L::none();
+    if (!L::every(sum_large)) {
+        const bounded<L> sum = add(mul(dxa, dxa), mul(dxb, dxb));
+        const auto e = widened(sum);
+        sum_large = L::either(sum_large, L::greater(L::sub(sum.v, e), L::all(1.000001e-16)));
+        sum_small = L::less(L::add(sum.v, e), L::all(0.999999e-16));
+    }
+
+    const bounded<L> num =
+        add(sub(mul(mul(sub(y3, y1), dxb), dxa), mul(mul(dxa, x3), dyb)), mul(mul(dxb, x1), dya));
+    crossing<L> c;
+    c.x = div(num, den);
+
+    const auto a_usable = surely_at_least(dxa, 1e-8);
+    c.y = stored(add(mul(div(dya, dxa), sub(c.x, x1)), y1));
+    auto branch_known = a_usable;
+    if (!L::every(a_usable)) {
+        const auto a_steep = surely_below(dxa, 1e-8);
+        const auto b_steep = surely_below(dxb, 1e-8), b_usable = surely_at_least(dxb, 1e-8);
+        const bounded<L> from_b = stored(add(mul(div(dyb, dxb), sub(c.x, x3)), y3));
+        const auto use_b = L::but_not(b_usable, a_usable);
+        // Neither line usable: y stays 0.0, exactly.
+        const auto some_line = L::either(a_usable, b_usable);
+        c.y.v = L::keep(some_line, L::pick(use_b, from_b.v, c.y.v));
+        c.y.e = L::keep(some_line, L::pick(use_b, from_b.e, c.y.e));
+        branch_known = L::either(a_usable, L::both(a_steep, L::either(b_usable, b_steep)));
+    }
+
+    const auto den_high = L::add(L::magnitude(den.v), widened(den));
+    c.missing = L::either(L::less(den_high, L::all(1e-8)), sum_small);
+    c.found = L::both(L::both(surely_at_least(den, 1e-8), L::less(den_high, L::all(0x1p1000))),
+                      L::both(sum_large, branch_known));
+    return c;
+}
+
+// Truncation toward zero, decided when both ends of the interval lie
+// strictly inside one integer's truncation interval and within the 16-bit
+// range. in_range: the pixel exists.
+template <class L>
+typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename L::mask* in_range)
+{
+    const auto e = widened(x);
+    const auto low = L::sub(x.v, e), high = L::add(x.v, e);
+    const auto low_cut = L::toward_zero(low), high_cut = L::toward_zero(high);
+    *pixel = low_cut;
+    *in_range = L::both(L::at_most(L::all(-32768.0), low_cut), L::at_most(low_cut, L::all(32767.0)));
+    return L::both(L::equal(low_cut, high_cut),
+                   L::both(L::differ(low, low_cut), L::differ(high, high_cut)));
+}
+
+// The cosine and sine of the step's angle t degrees (0 <= t <= 360), each
+// within sincos_error of the exact path's (see the lemma).
+template <class L>
+void bounded_sincos(typename L::value t, typename L::value* c, typename L::value* s)
+{
+    constexpr double pio2_high = 0x1.921fb544p+0;  // 33 bits
+    constexpr double pio2_low = 0x1.0b4611a626331p-34;
+    const auto r = L::mul(t, L::all(radians_per_degree));
+    const auto q = L::toward_zero(L::add(L::mul(r, L::all(0.63661977236758134)), L::all(0.5)));
+    const auto y = L::sub(L::sub(r, L::mul(q, L::all(pio2_high))), L::mul(q, L::all(pio2_low)));
+    const auto z = L::mul(y, y);
+    auto ps = L::all(-1.0 / 1307674368000.0);
+    ps = L::add(L::mul(ps, z), L::all(1.0 / 6227020800.0));
+    ps = L::add(L::mul(ps, z), L::all(-1.0 / 39916800.0));
+    ps = L::add(L::mul(ps, z), L::all(1.0 / 362880.0));
+    ps = L::add(L::mul(ps, z), L::all(-1.0 / 5040.0));
+    ps = L::add(L::mul(ps, z), L::all(1.0 / 120.0));
+    ps = L::add(L::mul(ps, z), L::all(-1.0 / 6.0));
+    const auto sine = L::add(y, L::mul(L::mul(y, z), ps));
+    auto pc = L::all(1.0 / 20922789888000.0);
+    pc = L::add(L::mul(pc, z), L::all(-1.0 / 87178291200.0));
+    pc = L::add(L::mul(pc, z), L::all(1.0 / 479001600.0));
+    pc = L::add(L::mul(pc, z), L::all(-1.0 / 3628800.0));
+    pc = L::add(L::mul(pc, z), L::all(1.0 / 40320.0));
+    pc = L::add(L::mul(pc, z), L::all(-1.0 / 720.0));
+    pc = L::add(L::mul(pc, z), L::all(1.0 / 24.0));
+    const auto cosine = L::add(L::sub(L::all(1.0), L::mul(z, L::all(0.5))), L::mul(L::mul(z, z), pc));
+    // r = q pi/2 + y, q from 0 to 4.
+    const auto odd = L::either(L::equal(q, L::all(1.0)), L::equal(q, L::all(3.0)));
+    const auto cos_negative = L::either(L::equal(q, L::all(1.0)), L::equal(q, L::all(2.0)));
+    const auto sin_negative = L::either(L::equal(q, L::all(2.0)), L::equal(q, L::all(3.0)));
+    *c = L::negate_where(cos_negative, L::pick(odd, sine, cosine));
+    *s = L::negate_where(sin_negative, L::pick(odd, cosine, sine));
+}
+
+// The steps at the angles t[0..L::width) about the pivot F.
+template <class L>
+void decide_lanes(const point_table& P, world_point F, const double* t, int8_t* outcome,
+                  int16_t* column, int16_t* row)
+{
+    const known<L> p1x = exact<L>(P[1].x), p1y = exact<L>(P[1].y);
+    const known<L> p2x = exact<L>(P[2].x), p2y = exact<L>(P[2].y);
+    const known<L> p3x = exact<L>(P[3].x), p3y = exact<L>(P[3].y);
+    const known<L> p4x = exact<L>(P[4].x), p4y = exact<L>(P[4].y);
+    const known<L> p5x = exact<L>(P[5].x), p5y = exact<L>(P[5].y);
+    const known<L> fx = exact<L>(F.x), fy = exact<L>(F.y);
+
+    // M = (cos * 2 + F.x, sin * 2 + F.y), stored.
+    typename L::value c, s;
+    bounded_sincos<L>(L::load(t), &c, &s);
+    const bounded<L> two_cos = {L::mul(c, L::all(2.0)), L::all(2 * sincos_error)};
+    const bounded<L> two_sin = {L::mul(s, L::all(2.0)), L::all(2 * sincos_error)};
+    const bounded<L> mx = stored(add(two_cos, fx)), my = stored(add(two_sin, fy));
+
+    const crossing<L> G = intersect<L>(p1x, p1y, p3x, p3y, fx, fy, mx, my);
+    const crossing<L> H = intersect<L>(fx, fy, mx, my, p3x, p3y, p5x, p5y);
+    const crossing<L> X = intersect<L>(p2x, p2y, G.x, G.y, p4x, p4y, H.x, H.y);
+
+    const known<L> fifty = exact<L>(50.0);
+    const bounded<L> column_value = add(mul(X.x, fifty), exact<L>(320.0));
+    const bounded<L> row_value = sub(exact<L>(200.0), mul(X.y, fifty));
+    typename L::value cx, cy;
+    typename L::mask cx_in, cy_in;
+    const auto pixel_known =
+        L::both(decided_pixel(column_value, &cx, &cx_in), decided_pixel(row_value, &cy, &cy_in));
+
+    const auto x_known = L::either(X.missing, L::both(X.found, pixel_known));
+    const auto h_known = L::either(H.missing, L::both(H.found, x_known));
+    const auto outcome_known = L::either(G.missing, L::both(G.found, h_known));
+    const auto plots = L::both(L::both(L::both(G.found, H.found), L::both(X.found, pixel_known)),
+                               L::both(cx_in, cy_in));
+    L::store_outcome(outcome_known, plots, cx, cy, outcome, column, row);
+}

@@ -1,0 +1,13 @@
+// The sweep's decisions one step at a time in scalar doubles: the same
+// decisions as the vector code, on every processor.
+#include "geometry/sweep_decide.h"
+#include "geometry/sweep_scalar_lane.h"
+#include "geometry/sweep_vector.h"
+
+
+void decide_steps_scalar(const point_table& points, world_point F, const double* t, int n,
+                         int8_t* outcome, int16_t* column, int16_t* row)
+{
+    for (int i = 0; i < n; ++i)
+        decide_lanes<scalar_lane>(points, F, t + i, outcome + i, column + i, row + i);
+}

@@ -1,0 +1,262 @@
+// The bound of the plain-double evaluation (sweep_decide.h) against the
+// exact evaluation, node by node; and the decisions (sweep_vector.h) driven at the
+// exact path's decision boundaries: directions found by bisection where the
+// exact step's outcome changes (pixel edges, the 1e-8 thresholds of den,
+// of the length test and of the x extents), probed at 1 to 2^32 units in the
+// last place on each side. Every decided step must agree with the exact
+// path, and enough of them must be decided that a path deciding nothing
+// fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "base/extended.h"
+#include "base/program_values.h"
+#include "geometry/sweep_decide.h"
+#include "geometry/sweep_scalar_lane.h"
+#include "geometry/sweep_vector.h"
+#include "geometry/tracing.h"
+
+namespace {
+
+// The exact step at t degrees, written from the construction: which of
+// the three intersections exist, and the pixel.
+struct trail {
+    int stage;  // 0 no G, 1 no H, 2 no X, 3 X without pixel, 4 pixel
+    int16_t px, py;
+    bool operator==(const trail&) const = default;
+};
+
+trail exact_trail(const point_table& P, world_point F, double t)
+{
+    double c, s;
+    sweep_direction(t, &c, &s);
+    const world_point M = {rounded(wide(c) * 2.0f + F.x), rounded(wide(s) * 2.0f + F.y)};
+    world_point G, H, X;
+    trail r = {0, 0, 0};
+    if (!intersect_lines(P[1], P[3], F, M, &G))
+        return r;
+    r.stage = 1;
+    if (!intersect_lines(F, M, P[3], P[5], &H))
+        return r;
+    r.stage = 2;
+    if (!intersect_lines(P[2], G, P[4], H, &X))
+        return r;
+    r.stage = 3;
+    if (sweep_pixel(X, &r.px, &r.py))
+        r.stage = 4;
+    return r;
+}
+
+// Bisects [a, b] (different trails) down to adjacent doubles.
+void bisect(const point_table& P, world_point F, double a, double b, std::vector<double>* edges)
+{
+    const trail ta = exact_trail(P, F, a);
+    while (std::nextafter(a, b) != b) {
+        const double m = a + (b - a) / 2;
+        if (m == a || m == b)
+            break;
+        if (exact_trail(P, F, m) == ta)
+            a = m;
+        else
+            b = m;
+    }
+    edges->push_back(a);
+    edges->push_back(b);
+}
+
+// Directions in degrees, in [0, 360], of the segment from a to b and its reverse.
+void directions(world_point a, world_point b, std::vector<double>* out)
+{
+    double d = std::atan2(b.y - a.y, b.x - a.x) * 180 / M_PI;
+    if (d < 0)
+        d += 180;
+    out->push_back(d);
+    out->push_back(d + 180);
+}
+
+// The boundaries of the exact trail: around the directions where a
+// threshold lies (lines parallel to P1P3 or P3P5, the vertical), sampled at
+// widths down to 1e-9 degrees, and across the whole sweep at 0.05 degrees
+// (pixel edges).
+std::vector<double> boundaries(const point_table& P, world_point F)
+{
+    std::vector<double> centres = {90, 270};
+    directions(P[1], P[3], &centres);
+    directions(P[3], P[5], &centres);
+    std::vector<double> samples;
+    for (double c : centres)
+        for (double w = 1e-2; w > 1e-10; w /= 3.1) {
+            samples.push_back(c - w);
+            samples.push_back(c + w);
+        }
+    for (double t = 0; t <= 360; t += 0.05)
+        samples.push_back(t);
+    std::sort(samples.begin(), samples.end());
+    std::vector<double> edges;
+    for (size_t i = 1; i < samples.size(); ++i) {
+        const double a = samples[i - 1], b = samples[i];
+        if (a < 0 || b > 360 || !(a < b))
+            continue;
+        if (!(exact_trail(P, F, a) == exact_trail(P, F, b)))
+            bisect(P, F, a, b, &edges);
+    }
+    return edges;
+}
+
+struct shape {
+    const char* name;
+    point_table points;
+};
+
+const shape shapes[] = {
+    {"ellipse", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}},
+    {"hyperbola", {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}}},
+    {"parabola", {{0, 0}, {0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4}}},
+    {"knife_edge", {{0, 0}, {-2, -1}, {0, 2}, {0, 0}, {2, 2}, {2, 1}}},
+    // P1P3 vertical and 4 long: near t = 90 the length test fails while den
+    // passes, and the turning line's x extent crosses 1e-8.
+    {"vertical_p1p3", {{0, 0}, {0, -2}, {1.5, 3}, {0, 2}, {-1.2, 0.7}, {2.5, -1.1}}},
+    // Typed points off the pixel grid, P3P5 steep.
+    {"steep_p3p5", {{0, 0}, {-3.1, 0.4}, {0.37, 2.9}, {1.3, -1.7}, {2.2, 1.1}, {1.3000001, 3.3}}},
+};
+
+class SweepBound : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override { allow_decision_lanes(4); }
+};
+
+TEST_P(SweepBound, DecidedStepsAgreeWithTheExactPathAtItsBoundaries)
+{
+    allow_decision_lanes(GetParam());
+    long probes = 0, decided = 0, far_probes = 0, far_decided = 0;
+    for (const shape& sh : shapes) {
+        SCOPED_TRACE(sh.name);
+        const point_table& P = sh.points;
+        world_point F;
+        ASSERT_TRUE(intersect_lines(P[2], P[5], P[1], P[4], &F));
+        const std::vector<double> edges = boundaries(P, F);
+        EXPECT_GT(edges.size(), 20u);
+        std::vector<double> t;
+        std::vector<int> distance;
+        for (size_t i = 0; i < edges.size(); ++i) {
+            // Even entries are the low side of an edge, odd ones the high side.
+            const double toward = i % 2 == 0 ? -1e300 : 1e300;
+            double probe = edges[i];
+            for (int k = 0; k <= 32; ++k) {
+                const double d = std::ldexp(1.0, k);
+                probe = edges[i];
+                // edges[i] moved by 2^k units in the last place away from the edge.
+                const int e = std::ilogb(probe == 0 ? 1.0 : probe) - 52;
+                probe = probe + std::copysign(std::ldexp(d, e), toward);
+                if (probe < 0 || probe > 360)
+                    continue;
+                t.push_back(probe);
+                distance.push_back(k);
+            }
+            t.push_back(edges[i]);
+            distance.push_back(0);
+        }
+        std::vector<int8_t> outcome(t.size());
+        std::vector<int16_t> column(t.size()), row(t.size());
+        decide_steps(P, F, t.data(), static_cast<int>(t.size()), outcome.data(), column.data(),
+                     row.data());
+        for (size_t i = 0; i < t.size(); ++i) {
+            ++probes;
+            const bool far = distance[i] >= 24;
+            far_probes += far;
+            if (outcome[i] == step_undecided)
+                continue;
+            ++decided;
+            far_decided += far;
+            const trail x = exact_trail(P, F, t[i]);
+            if (outcome[i] == step_plots_pixel) {
+                EXPECT_EQ(x.stage, 4) << "t " << t[i];
+                EXPECT_EQ(column[i], x.px) << "t " << t[i];
+                EXPECT_EQ(row[i], x.py) << "t " << t[i];
+            } else {
+                EXPECT_NE(x.stage, 4) << "t " << t[i];
+            }
+        }
+    }
+    std::printf("%ld probes, %ld decided; %ld at 2^24 ulps or more, %ld decided\n", probes,
+                decided, far_probes, far_decided);
+    EXPECT_GT(decided, probes / 3);
+    EXPECT_GT(far_decided, far_probes * 9 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, SweepBound, ::testing::Values(1, 4),
+                         [](const auto& param_info) {
+                             return param_info.param == 1 ? std::string("scalar")
+                                                          : std::string("vector");
+                         });
+
+// The bound's lemma where it is tight: one intersection of exact inputs, the
+// value and bound of x and y against intersect_lines' stored results, over
+// random lines of several kinds; and the cosine and sine. The worst ratio of
+// the distance to the bound is printed (about 0.1 and 0.3 here).
+TEST(SweepBoundNodes, BoundCoversTheExactValue)
+{
+    typedef scalar_lane L;
+    std::mt19937_64 rng(20261230);
+    std::uniform_real_distribution<double> plane(-4, 4);
+    auto k = [](double v) { return exact<L>(v); };
+    double worst = 0;
+    long found = 0;
+    for (long n = 0; n < 600000; ++n) {
+        world_point p[4];
+        for (world_point& q : p)
+            q = {plane(rng), plane(rng)};
+        switch (n % 4) {
+        case 1:  // eighths: exact products, so the roundings of a few operations dominate
+            for (world_point& q : p)
+                q = {std::round(q.x * 8) / 8, std::round(q.y * 8) / 8};
+            break;
+        case 2:  // nearly parallel: den near the threshold, cancellation
+            p[3] = {p[2].x + (p[1].x - p[0].x) * 0.75 + std::ldexp(plane(rng), -24),
+                    p[2].y + (p[1].y - p[0].y) * 0.75};
+            break;
+        case 3:  // far from the origin and steep
+            for (world_point& q : p)
+                q = {q.x * 1e-6 + 300, q.y * 1e3};
+            break;
+        default:
+            break;
+        }
+        const crossing<L> c = intersect<L>(k(p[0].x), k(p[0].y), k(p[1].x), k(p[1].y), k(p[2].x),
+                                           k(p[2].y), k(p[3].x), k(p[3].y));
+        world_point o;
+        const bool exact_found = intersect_lines(p[0], p[1], p[2], p[3], &o) != 0;
+        if (c.missing) {
+            EXPECT_FALSE(exact_found);
+        }
+        if (!c.found)
+            continue;
+        ++found;
+        ASSERT_TRUE(exact_found);
+        const double limit = 1 + 0x1p-21;
+        const double rx = std::fabs(c.x.v - o.x) / c.x.e, ry = std::fabs(c.y.v - o.y) / c.y.e;
+        EXPECT_LE(rx, limit) << n;
+        EXPECT_LE(ry, limit) << n;
+        worst = std::fmax(worst, std::fmax(rx, ry));
+    }
+    EXPECT_GT(found, 400000);
+
+    double worst_sincos = 0;
+    std::uniform_real_distribution<double> angle(0, 360);
+    for (long n = 0; n < 400000; ++n) {
+        const double t = n < 36001 ? static_cast<double>(n) * 0.01 : angle(rng);
+        double c, s, C, S;
+        bounded_sincos<L>(t, &c, &s);
+        sweep_direction(t, &C, &S);
+        worst_sincos = std::fmax(worst_sincos, std::fmax(std::fabs(c - C), std::fabs(s - S)) / sincos_error);
+    }
+    EXPECT_LE(worst_sincos, 1.0);
+    std::printf("worst distance over bound: intersection %.3f, cosine and sine %.3f\n", worst,
+                worst_sincos);
+}
+
+}  // namespace
