@@ -111,15 +111,15 @@ const point_table ellipse = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}
 const point_table hyperbola = {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}};
 const point_table parabola = {{0, 0}, {0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4}};
 
-void pass_ellipse(benchmark::State& s) { run_pass(s, ellipse, 2, pass::steady); }
-void pass_ellipse_cold(benchmark::State& s) { run_pass(s, ellipse, 2, pass::cold); }
-void pass_ellipse_plain(benchmark::State& s) { run_pass(s, ellipse, 2, pass::plain); }
-void pass_hyperbola(benchmark::State& s) { run_pass(s, hyperbola, 3, pass::steady); }
-void pass_hyperbola_cold(benchmark::State& s) { run_pass(s, hyperbola, 3, pass::cold); }
-void pass_hyperbola_plain(benchmark::State& s) { run_pass(s, hyperbola, 3, pass::plain); }
-void pass_parabola(benchmark::State& s) { run_pass(s, parabola, 1, pass::steady); }
-void pass_parabola_cold(benchmark::State& s) { run_pass(s, parabola, 1, pass::cold); }
-void pass_parabola_plain(benchmark::State& s) { run_pass(s, parabola, 1, pass::plain); }
+void pass_ellipse(benchmark::State& s) { run_pass(s, ellipse, conic_kind::ellipse, pass::steady); }
+void pass_ellipse_cold(benchmark::State& s) { run_pass(s, ellipse, conic_kind::ellipse, pass::cold); }
+void pass_ellipse_plain(benchmark::State& s) { run_pass(s, ellipse, conic_kind::ellipse, pass::plain); }
+void pass_hyperbola(benchmark::State& s) { run_pass(s, hyperbola, conic_kind::hyperbola, pass::steady); }
+void pass_hyperbola_cold(benchmark::State& s) { run_pass(s, hyperbola, conic_kind::hyperbola, pass::cold); }
+void pass_hyperbola_plain(benchmark::State& s) { run_pass(s, hyperbola, conic_kind::hyperbola, pass::plain); }
+void pass_parabola(benchmark::State& s) { run_pass(s, parabola, conic_kind::parabola, pass::steady); }
+void pass_parabola_cold(benchmark::State& s) { run_pass(s, parabola, conic_kind::parabola, pass::cold); }
+void pass_parabola_plain(benchmark::State& s) { run_pass(s, parabola, conic_kind::parabola, pass::plain); }
 
 }  // namespace
 

@@ -53,7 +53,7 @@ conic_kind fit_conic(const point_table& points, double& A, double& B, double& C,
             m = std::fabs(X);
     // Written so that a NaN maximum stops here too.
     if (!(m >= epsilon))
-        return 0;
+        return conic_kind::none;
 
     A = rounded(wide(A) / m);
     B = rounded(wide(B) / m);
@@ -72,17 +72,17 @@ conic_kind fit_conic(const point_table& points, double& A, double& B, double& C,
 
     conic_kind kind;
     if (std::fabs(conic_det) < epsilon)
-        kind = 0;
+        kind = conic_kind::none;
     // The products are compared, not stored: they stay extended, so they
     // cannot underflow to zero.
     else if (discriminant > 0 && wide(conic_det) * trace < 0)
-        kind = 2;
+        kind = conic_kind::ellipse;
     else if (discriminant > 0 && wide(conic_det) * trace > 0)
-        kind = 4;
+        kind = conic_kind::imaginary_ellipse;
     else if (discriminant < 0)
-        kind = 3;
+        kind = conic_kind::hyperbola;
     else
-        kind = 1;
+        kind = conic_kind::parabola;
 
     if (determined != nullptr)
         *determined = true;

@@ -76,17 +76,17 @@ const fit_case fit_cases[] = {
      {-4.28, -1.44, 0, 6.18, 5.9}, {-1.42, 1.98, 1.1, -0.54, -4.7}, false},
 };
 
-int model_kind(const model_fit_result& r)
+conic_kind model_kind(const model_fit_result& r)
 {
     if (!(std::fabs(r.conic_det) >= 1e-8))
-        return 0;
+        return conic_kind::none;
     if (r.discriminant > 0 && r.conic_det * r.trace < 0)
-        return 2;
+        return conic_kind::ellipse;
     if (r.discriminant > 0 && r.conic_det * r.trace > 0)
-        return 4;
+        return conic_kind::imaginary_ellipse;
     if (r.discriminant < 0)
-        return 3;
-    return 1;
+        return conic_kind::hyperbola;
+    return conic_kind::parabola;
 }
 
 class ExtendedFit : public ::testing::TestWithParam<fit_case> {};
