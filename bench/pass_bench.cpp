@@ -60,7 +60,7 @@ void plain_trace(const point_table& P)
     if (!cross(P[2].x, P[2].y, P[5].x, P[5].y, P[1].x, P[1].y, P[4].x, P[4].y, fx, fy))
         return;
     double t = 0.0;
-    while (!(t > 360.0f)) {
+    while (!(t > static_cast<double>(360.0f))) {
         const double radians = static_cast<double>(extended(t) * 0.01745329251994);
         const double mx = static_cast<double>(extended(std::cos(radians)) * 2.0f + fx);
         const double my = static_cast<double>(extended(std::sin(radians)) * 2.0f + fy);

@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                       session_case{"PickPhaseNearAPoint", close_with_the_pointer_near_a_point, 1},
                       session_case{"MovePhase", close_while_moving_a_point, 1},
                       session_case{"PickPhaseAfterAMove", close_near_the_point_just_put_down, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A button still held from putting a point down, dragged away from every
 // point, is not a press that ends the run: once it is released the editing
@@ -447,4 +447,4 @@ INSTANTIATE_TEST_SUITE_P(
     Drags, HeldButton,
     ::testing::Values(session_case{"AfterPuttingAPointDown", drag_on_after_putting_a_point_down, 3},
                       session_case{"AfterTheFifthPoint", drag_on_after_the_fifth_point, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });

@@ -57,7 +57,7 @@ TEST_P(ExtendedDeterminant, MatchesTheExtendedModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtendedDeterminant, ::testing::ValuesIn(determinant_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct fit_case {
     const char* name;
@@ -114,7 +114,7 @@ TEST_P(ExtendedFit, MatchesTheExtendedModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtendedFit, ::testing::ValuesIn(fit_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 void first_point(world_point x, void* context)
 {

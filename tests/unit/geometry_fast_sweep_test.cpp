@@ -107,7 +107,7 @@ TEST_P(FastSweep, SamePixelsAndStepsAsThePlainSweep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FastSweep, ::testing::ValuesIn(fixed_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Five points of one of several kinds, many of them nearly degenerate.
 void random_points(std::mt19937_64& rng, point_table& p)
@@ -217,6 +217,6 @@ TEST_P(FastTrace, SameFramebufferAsPlotPointForEveryPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Thickness, FastTrace, ::testing::Values(0, 1),
-                         [](const auto& info) { return info.param ? std::string("thick") : std::string("thin"); });
+                         [](const auto& test) { return test.param ? std::string("thick") : std::string("thin"); });
 
 }  // namespace
