@@ -7,6 +7,7 @@
 #include "base/program_values.h"
 #include "geometry/conic_fit.h"
 #include "geometry/determinant.h"
+#include "exact_rational.h"
 
 namespace {
 
@@ -79,15 +80,6 @@ void minors(const point_table& points, double out[6])
     }
 }
 
-double conic_determinant(const double k[6])
-{
-    matrix8 a = {};
-    a[1][1] = 2 * k[0]; a[1][2] = k[2];     a[1][3] = k[3];
-    a[2][1] = k[2];     a[2][2] = 2 * k[1]; a[2][3] = k[4];
-    a[3][1] = k[3];     a[3][2] = k[4];     a[3][3] = 2 * k[5];
-    return determinant(a, 3);
-}
-
 void expect_value(double actual, double expected, double tolerance, const char* name)
 {
     if (std::isnan(expected))
@@ -100,6 +92,10 @@ void expect_value(double actual, double expected, double tolerance, const char* 
 
 const char* const names[6] = {"A", "B", "C", "D", "E", "F"};
 
+// The fit's coefficients against the exact ones: the exact minors of the
+// points divided by their largest magnitude, or the minors themselves when
+// that magnitude is below epsilon; its minors against the table and the
+// exact minors; its conic determinant, taken exactly, against the table.
 TEST(ConicFit, Cases)
 {
     reset_program_values();
@@ -111,20 +107,31 @@ TEST(ConicFit, Cases)
         const conic_kind kind = fit_conic(points, k[0], k[1], k[2], k[3], k[4], k[5]);
         EXPECT_EQ(kind, c.kind);
 
+        double x[5], y[5];
+        for (int i = 0; i < 5; ++i) {
+            x[i] = c.p[i].x;
+            y[i] = c.p[i].y;
+        }
+        const std::array<mpq_class, 6> exact = exact_minors(x, y);
+        mpq_class largest = 0;
+        for (const mpq_class& v : exact)
+            if (abs(v) > largest)
+                largest = abs(v);
+        const bool normalised = largest >= mpq_class(epsilon);
+
         double m[6];
         minors(points, m);
-        double largest = 0;
         for (int i = 0; i < 6; ++i) {
+            const double want_minor = exact[static_cast<size_t>(i)].get_d();
             expect_value(m[i], c.minors[i], c.tolerance, names[i]);
+            expect_value(m[i], want_minor, c.tolerance * std::fmax(1.0, largest.get_d()), names[i]);
             expect_value(k[i], c.coefficients[i], c.tolerance, names[i]);
-            largest = std::fmax(largest, std::fabs(m[i]));
+            const double want = normalised ? mpq_class(exact[static_cast<size_t>(i)] / largest).get_d()
+                                           : want_minor;
+            expect_value(k[i], want, c.tolerance, names[i]);
         }
-        // Either the minors divided by the largest magnitude, or the minors
-        // themselves when that magnitude is below epsilon.
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(k[i], largest >= epsilon ? m[i] / largest : m[i]) << names[i];
         if (!std::isnan(c.conic_det)) {
-            EXPECT_NEAR(conic_determinant(k), c.conic_det, 1e-12);
+            EXPECT_NEAR(exact_conic_determinant(k).get_d(), c.conic_det, 1e-12);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "geometry/conic_fit.h"
 #include "geometry/determinant.h"
 #include "geometry/tracing.h"
+#include "exact_rational.h"
 #include "reference_numbers.h"
 #include "base/screen_map.h"
 
@@ -47,6 +48,13 @@ TEST_P(ExtendedDeterminant, MatchesTheExtendedModel)
         for (int col = 1; col <= c.n; ++col)
             a[r][col] = as_extended[r][col] = as_double[r][col] = c.block[r - 1][col - 1];
     const double expected = model_determinant<long double>(as_extended, c.n);
+    // The model itself lies within a few roundings of the exact value.
+    std::array<std::array<mpq_class, 5>, 5> exact_block;
+    for (int r = 0; r < c.n; ++r)
+        for (int col = 0; col < c.n; ++col)
+            exact_block[static_cast<size_t>(r)][static_cast<size_t>(col)] = c.block[r][col];
+    const double exact = exact_determinant(exact_block, c.n).get_d();
+    ASSERT_NEAR(expected, exact, 1e-12 * std::fabs(exact));
     // The case only means something if plain doubles give another value.
     ASSERT_FALSE(same_bits(expected, model_determinant<double>(as_double, c.n)));
     const double got = determinant(a, static_cast<int16_t>(c.n));
