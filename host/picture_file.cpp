@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "base/palette.h"
+#include "host/size_limit_signal.h"
 
 namespace host {
 
@@ -87,6 +88,7 @@ int write_png_fd(int fd, const char* path, const uint8_t* indices, int width, in
         return err;
     }
     errno = 0;
+    size_limit_signal_ignored limit;  // past a size limit: EFBIG, not SIGXFSZ
     const bool ok = write_png_rows(f, indices, width, height);
     int err = ok ? 0 : (errno != 0 ? errno : EIO);
     if (std::fflush(f) != 0 && err == 0)

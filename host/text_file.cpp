@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <ctime>
 #include <utility>
 #include <vector>
+
+#include "host/size_limit_signal.h"
 
 namespace host {
 
@@ -113,7 +116,11 @@ ssize_t sink_write(void* cookie, const char* buf, size_t size)
         const size_t n = std::min(size - taken, chunk);
         const size_t len = translate(buf + taken, n, out);
         int error = 0;
-        const size_t written = write_all(fd, out, len, &error);
+        size_t written;
+        {
+            size_limit_signal_ignored limit;
+            written = write_all(fd, out, len, &error);
+        }
         if (written < len) {
             // Count the input bytes whose translation fully reached the file.
             size_t pos = 0;
@@ -145,12 +152,38 @@ int sink_close(void* cookie)
 
 FILE* open_text_file(const char* path)
 {
+    // Emptied only once this run holds the lock, so that a run finding the
+    // file in use leaves it as it is.
     int fd;
     do
-        fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return nullptr;
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    // A file that cannot be locked at all (a device, some network folders)
+    // is used without the lock; only one held by another run is refused.
+    if (locked != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        errno = EWOULDBLOCK;
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        int cut;
+        do
+            cut = ::ftruncate(fd, 0);
+        while (cut != 0 && errno == EINTR);
+        if (cut != 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return nullptr;
+        }
+    }
 
     cookie_io_functions_t io = {};
     io.write = sink_write;
@@ -183,8 +216,10 @@ int write_text_whole(FILE* f, const char* text, size_t len)
         return 0;
     }
 
-    // Pipes and terminals have no position; they cannot be cut back.
-    const off_t start = ::lseek(sink->fd, 0, SEEK_CUR);
+    // The writes append (O_APPEND): the text starts at the file's end, also
+    // when the file was cut behind the program's back. Pipes and terminals
+    // have no end to find; they cannot be cut back.
+    const off_t start = ::lseek(sink->fd, 0, SEEK_END);
     // Translated a piece at a time into a fixed buffer; a record fits in one.
     constexpr size_t piece = 8192;
     char out[2 * piece];
@@ -193,6 +228,7 @@ int write_text_whole(FILE* f, const char* text, size_t len)
     size_t expected = 0;
     {
         pipe_signal_held held;
+        size_limit_signal_ignored limit;
         for (size_t taken = 0; taken < len && written == expected; taken += piece) {
             const size_t n = std::min(len - taken, piece);
             const size_t out_len = translate(text + taken, n, out);
@@ -204,7 +240,6 @@ int write_text_whole(FILE* f, const char* text, size_t len)
         if (start >= 0 && written > 0) {
             while (::ftruncate(sink->fd, start) != 0 && errno == EINTR) {
             }
-            ::lseek(sink->fd, start, SEEK_SET);
         }
         return error;
     }

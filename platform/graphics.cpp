@@ -25,6 +25,8 @@ int selected_rows = platform::max_screen_height;  // for the next initgraph
 int rows = platform::max_screen_height;           // of the current screen
 bool on = false;
 bool offscreen = false;
+// The errno value of the last off-screen picture that could not be saved.
+int picture_error = 0;
 bool dirty = false;
 bool plotted = false;
 int result = grOk;
@@ -167,6 +169,7 @@ void initgraph(int* graphdriver, int* graphmode, const char*)
     }
 
     rows = new_rows;
+    picture_error = 0;
     std::memset(pixels, 0, sizeof pixels);
     viewport = rect{0, 0, platform::screen_width - 1, rows - 1};
     clipping = true;
@@ -270,6 +273,7 @@ void closegraph()
         offscreen = false;
         char name[64];
         int err = platform::save_screenshot(name, sizeof name);
+        picture_error = err;
         if (err == 0)
             std::fprintf(stderr, "zantiro: figura gravada em %s\n", name);
         else
@@ -294,6 +298,11 @@ int screen_height()
 bool graphics_on()
 {
     return on;
+}
+
+int offscreen_picture_error()
+{
+    return picture_error;
 }
 
 bool graphics_offscreen()

@@ -112,6 +112,7 @@ void headless_display::warp_pointer(int x, int y)
 void headless_display::set_title(const char* title)
 {
     title_ = title;
+    titles_.push_back(title_);
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -54,6 +55,19 @@ const fit_case fit_cases[] = {
      {-36 * 6.4e-11, -36 * 6.4e-11, -36 * 6.4e-11, -36 * 1.28e-12, -36 * 1.28e-12,
       72 * 2.56e-14},
      {unknown, unknown, unknown, unknown, unknown, unknown}, unknown, 1e-20},
+    // Coordinates near the float maximum: the minor of F (degree 8 in the
+    // coordinates) overflows, and with it the normalisation.
+    {"float maximum on the axes: F overflows",
+     {{3.4e38f, 0}, {0, 3.4e38f}, {-3.4e38f, 0}, {0, -3.4e38f}, {2.4e38f, 2.4e38f}}, conic_kind::none,
+     {unknown, unknown, unknown, unknown, unknown, unknown}, {0, 0, 0, 0, 0, 0}, unknown, 0},
+    {"float maximum at the corners: F overflows",
+     {{3.4e38f, 3.4e38f}, {-3.4e38f, 3.4e38f}, {3.4e38f, -3.4e38f}, {-3.4e38f, -3.4e38f},
+      {1e38f, 3.4e38f}},
+     conic_kind::none, {unknown, unknown, unknown, unknown, unknown, unknown}, {0, 0, 0, 0, 0, 0}, unknown, 0},
+    {"near the float maximum, every minor finite",
+     {{1e38f, 1e38f}, {2e38f, 3e38f}, {-3e38f, 1e38f}, {3.4e38f, -2e38f}, {-1e38f, -3.4e38f}}, conic_kind::none,
+     {unknown, unknown, unknown, unknown, unknown, unknown}, {unknown, unknown, unknown, unknown, unknown, -1},
+     unknown, 0},
 };
 
 void load(point_table& points, const fit_case& c)
@@ -121,14 +135,24 @@ TEST(ConicFit, Cases)
 
         double m[6];
         minors(points, m);
+        bool finite = true;
         for (int i = 0; i < 6; ++i) {
             const double want_minor = exact[static_cast<size_t>(i)].get_d();
             expect_value(m[i], c.minors[i], c.tolerance, names[i]);
-            expect_value(m[i], want_minor, c.tolerance * std::fmax(1.0, largest.get_d()), names[i]);
+            // Relative to the largest minor: the program's minors are rounded.
+            const double scale = std::fmin(std::fmax(1.0, largest.get_d()), DBL_MAX);
+            if (std::isfinite(m[i]))
+                expect_value(m[i], want_minor, std::fmax(c.tolerance, 1e-15) * scale, names[i]);
             expect_value(k[i], c.coefficients[i], c.tolerance, names[i]);
-            const double want = normalised ? mpq_class(exact[static_cast<size_t>(i)] / largest).get_d()
-                                           : want_minor;
-            expect_value(k[i], want, c.tolerance, names[i]);
+            finite = finite && std::isfinite(m[i]);
+        }
+        // Zeros when a minor overflowed.
+        for (int i = 0; i < 6; ++i) {
+            const double want = !finite      ? 0.0
+                                : normalised ? mpq_class(exact[static_cast<size_t>(i)] / largest).get_d()
+                                             : exact[static_cast<size_t>(i)].get_d();
+            // Normalised, the largest is 1: the same bound as for the minors.
+            expect_value(k[i], want, normalised ? std::fmax(c.tolerance, 1e-15) : c.tolerance, names[i]);
         }
         if (!std::isnan(c.conic_det)) {
             EXPECT_NEAR(exact_conic_determinant(k).get_d(), c.conic_det, 1e-12);
@@ -143,7 +167,7 @@ TEST(ConicFit, DeterminedOnlyAfterNormalisation)
     const struct {
         int index;
         int64_t records;
-    } record_cases[] = {{1, 1}, {5, 1}, {6, 0}, {9, 0}};
+    } record_cases[] = {{1, 1}, {5, 1}, {6, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 1}};
 
     for (const auto& r : record_cases) {
         const fit_case& c = fit_cases[r.index];
