@@ -45,10 +45,9 @@ screen_rect plot_rect()
 world_box plot_box()
 {
     const screen_rect r = plot_rect();
-    return world_box{(r.left - 1 - origin_column) / pixels_per_unit,
-                     (origin_row - (r.bottom + 2)) / pixels_per_unit,
-                     (r.right + 2 - origin_column) / pixels_per_unit,
-                     (origin_row - (r.top - 1)) / pixels_per_unit};
+    const auto column = [](int c) { return (static_cast<float>(c) - origin_column) / pixels_per_unit; };
+    const auto row = [](int y) { return (origin_row - static_cast<float>(y)) / pixels_per_unit; };
+    return world_box{column(r.left - 1), row(r.bottom + 2), column(r.right + 2), row(r.top - 1)};
 }
 
 void add_line(platform::construction_picture* p, world_point a, world_point b, uint8_t colour)

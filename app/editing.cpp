@@ -23,6 +23,11 @@ static bool after_move = false;
 // The left button has not been seen up since it put the last point down.
 static bool held_since_put_down = false;
 
+// The colours the conics of a session take in turn: all but the background
+// (0) and the white of the highlighted coordinates (15).
+constexpr int16_t first_curve_colour = 1;
+constexpr int16_t last_curve_colour = 14;
+
 enum tracking_end : int16_t { ended_by_key = 0, ended_by_press = 1 };
 
 void begin_editing(const pixel_table& pixels)
@@ -58,7 +63,8 @@ static int16_t track_pointer(const point_table& points, const pixel_table& pixel
             continue;
         shown_x = polled_x;
         shown_y = polled_y;
-        show_coordinates(polled_x, polled_y, near_any_point(pixels, polled_x, polled_y) == 1 ? 15 : 8);
+        const bool near = near_any_point(pixels, polled_x, polled_y) == 1;
+        show_coordinates(polled_x, polled_y, near ? highlighted_colour : coordinates_colour);
     }
 }
 
@@ -66,11 +72,11 @@ int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind)
 {
     char text[100];
 
-    // The next conic gets the next colour; 0 (background) and 15 are skipped.
+    // The next conic gets the next colour of the cycle.
     int16_t previous_colour = curve_colour;
-    curve_colour = static_cast<int16_t>((curve_colour + 1) % 15);
-    if (curve_colour == 0)
-        curve_colour = 1;
+    curve_colour = static_cast<int16_t>(curve_colour + 1);
+    if (curve_colour > last_curve_colour)
+        curve_colour = first_curve_colour;
     marker_colour = curve_colour;
 
     // The name in the colour of the conic it names.

@@ -23,8 +23,14 @@ typedef pixel_point pixel_table[6];
 // Working matrix of the determinants, addressed from row 1 and column 1.
 typedef double matrix8[8][8];
 
-// 0 no conic, 1 parabola, 2 ellipse, 3 hyperbola, 4 ellipse without real points.
-typedef int16_t conic_kind;
+// What the fit found; the values are those of the records' kinds.
+enum class conic_kind : int16_t {
+    none = 0,               // no conic: the five points lie on a line pair
+    parabola = 1,
+    ellipse = 2,
+    hyperbola = 3,
+    imaginary_ellipse = 4,  // an ellipse without real points
+};
 
 // Magnitudes below this count as zero.
 constexpr double epsilon = 1e-8;

@@ -14,7 +14,7 @@ here=$(dirname "$(realpath "$0")")
 # the pixel reader as arguments; no pixel reader is needed here).
 set -- "$ZANTIRO" /bin/false
 . "$here/../tests/e2e/common.inc"
-. "$here/../tests/e2e/figures.inc"
+. "$here/figures.inc"
 
 runs=9
 edits=9

@@ -20,7 +20,7 @@ bool all_finite(const double (&k)[6])
 conic_kind not_representable(double& A, double& B, double& C, double& D, double& E, double& F)
 {
     A = B = C = D = E = F = 0.0;
-    return 0;
+    return conic_kind::none;
 }
 
 // Fills rows 1..5 with the monomials x^2, y^2, xy, x, y, 1 of P1..P5,
@@ -72,7 +72,7 @@ conic_kind fit_conic(const point_table& points, double& A, double& B, double& C,
         if (std::fabs(X) > m)
             m = std::fabs(X);
     if (!(m >= epsilon))
-        return 0;
+        return conic_kind::none;
 
     A = rounded(wide(A) / m);
     B = rounded(wide(B) / m);
@@ -91,17 +91,17 @@ conic_kind fit_conic(const point_table& points, double& A, double& B, double& C,
 
     conic_kind kind;
     if (std::fabs(conic_det) < epsilon)
-        kind = 0;
+        kind = conic_kind::none;
     // The products are compared, not stored: they stay extended, so they
     // cannot underflow to zero.
     else if (discriminant > 0 && wide(conic_det) * trace < 0)
-        kind = 2;
+        kind = conic_kind::ellipse;
     else if (discriminant > 0 && wide(conic_det) * trace > 0)
-        kind = 4;
+        kind = conic_kind::imaginary_ellipse;
     else if (discriminant < 0)
-        kind = 3;
+        kind = conic_kind::hyperbola;
     else
-        kind = 1;
+        kind = conic_kind::parabola;
 
     if (determined != nullptr)
         *determined = true;

@@ -6,12 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "host/size_limit_signal.h"
+#include <csetjmp>
 #include <cstdio>
-#include <vector>
 
 #include "base/palette.h"
+#include "host/size_limit_signal.h"
 
 namespace host {
 
@@ -38,23 +37,50 @@ int create_new(const char* path)
     return fd;
 }
 
+// Writes the rows to f as a PNG of the 16-colour palette, four bits a pixel:
+// true when libpng took them all. One packed row at a time, from a fixed
+// buffer; libpng reports its errors by a jump back here.
+bool write_png_rows(FILE* f, const uint8_t* indices, int width, int height)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[16];
+    for (int i = 0; i < 16; ++i)
+        colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+    png_set_PLTE(png, info, colours, 16);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+    // The indices are masked to the 16 entries of the palette, as the screen
+    // shows them; the first pixel of a pair goes in the high half of a byte.
+    png_byte row[(max_side + 1) / 2];
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = indices + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; x += 2) {
+            const int high = in[x] & 15;
+            const int low = x + 1 < width ? in[x + 1] & 15 : 0;
+            row[x / 2] = static_cast<png_byte>(high << 4 | low);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 // Writes the PNG to the new file fd of that name: 0 on success, otherwise an
 // errno value. The file is removed again when it could not be finished.
 int write_png_fd(int fd, const char* path, const uint8_t* indices, int width, int height)
 {
-    // A palette image of one byte per pixel; the indices are masked to the
-    // 16 entries of the palette, as the screen shows them.
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<png_byte> pixels(count);
-    for (size_t i = 0; i < count; ++i)
-        pixels[i] = static_cast<png_byte>(indices[i] & 15);
-    png_byte colormap[16 * 3];
-    for (int i = 0; i < 16; ++i) {
-        colormap[i * 3] = palette[i].r;
-        colormap[i * 3 + 1] = palette[i].g;
-        colormap[i * 3 + 2] = palette[i].b;
-    }
-
     FILE* f = ::fdopen(fd, "wb");
     if (!f) {
         int err = errno;
@@ -62,18 +88,10 @@ int write_png_fd(int fd, const char* path, const uint8_t* indices, int width, in
         ::unlink(path);
         return err;
     }
-
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 16;
     errno = 0;
     size_limit_signal_ignored limit;  // past a size limit: EFBIG, not SIGXFSZ
-    bool ok = png_image_write_to_stdio(&image, f, 0, pixels.data(), width, colormap) != 0;
+    const bool ok = write_png_rows(f, indices, width, height);
     int err = ok ? 0 : (errno != 0 ? errno : EIO);
-    png_image_free(&image);
     if (std::fflush(f) != 0 && err == 0)
         err = errno != 0 ? errno : EIO;
     if (std::fclose(f) != 0 && err == 0)

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -217,21 +216,27 @@ int write_text_whole(FILE* f, const char* text, size_t len)
         return 0;
     }
 
-    std::string out(2 * len, '\0');
-    out.resize(translate(text, len, out.data()));
-
     // The writes append (O_APPEND): the text starts at the file's end, also
     // when the file was cut behind the program's back. Pipes and terminals
     // have no end to find; they cannot be cut back.
     const off_t start = ::lseek(sink->fd, 0, SEEK_END);
+    // Translated a piece at a time into a fixed buffer; a record fits in one.
+    constexpr size_t piece = 8192;
+    char out[2 * piece];
     int error = 0;
-    size_t written;
+    size_t written = 0;
+    size_t expected = 0;
     {
         pipe_signal_held held;
         size_limit_signal_ignored limit;
-        written = write_all(sink->fd, out.data(), out.size(), &error);
+        for (size_t taken = 0; taken < len && written == expected; taken += piece) {
+            const size_t n = std::min(len - taken, piece);
+            const size_t out_len = translate(text + taken, n, out);
+            expected += out_len;
+            written += write_all(sink->fd, out, out_len, &error);
+        }
     }
-    if (written < out.size()) {
+    if (written < expected) {
         if (start >= 0 && written > 0) {
             while (::ftruncate(sink->fd, start) != 0 && errno == EINTR) {
             }

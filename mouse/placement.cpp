@@ -51,7 +51,7 @@ static int16_t read_points_mouse(point_table& points, pixel_table& pixels)
                 continue;
             previous_x = x;
             previous_y = y;
-            show_coordinates(x, y, 8);
+            show_coordinates(x, y, coordinates_colour);
             continue;
         }
         select_plot_area();
@@ -88,7 +88,7 @@ void pick_point(world_point p1, world_point p2, world_point p3, world_point p4,
         const extended dy = wide(w.y) - p.y;
         // The sum is rounded to a double as the square root's argument.
         double d = std::sqrt(rounded(dx * dx + dy * dy));
-        if (d < 0.5) {
+        if (d < pick_radius) {
             *index_out = k;
             return;
         }
@@ -100,7 +100,7 @@ int16_t near_any_point(const pixel_table& pixels, int16_t x, int16_t y)
     for (int k = 1; k <= 5; ++k) {
         const extended dx = extended(x) - pixels[k].x;
         const extended dy = extended(y) - pixels[k].y;
-        if (std::sqrt(rounded(dx * dx + dy * dy)) < 5.0)
+        if (std::sqrt(rounded(dx * dx + dy * dy)) < highlight_radius)
             return 1;
     }
     return 0;

@@ -11,9 +11,17 @@ int16_t read_points(point_table& points, pixel_table& pixels, int16_t mouse_mode
 // Writes the world coordinates of pixel (x, y) into the coordinate field.
 void show_coordinates(int16_t x, int16_t y, int16_t colour);
 
-// index_out: the first point within 0.5 world units of pixel (x, y), or 0.
+// A press picks a point closer than this many world units.
+constexpr double pick_radius = 0.5;
+// Closer than this many pixels to a point, the coordinates are highlighted.
+constexpr double highlight_radius = 5.0;
+// The colours of the coordinate field: usually, and near a point.
+constexpr int16_t coordinates_colour = 8;   // dark grey
+constexpr int16_t highlighted_colour = 15;  // white
+
+// index_out: the first point within pick_radius of pixel (x, y), or 0.
 void pick_point(world_point p1, world_point p2, world_point p3, world_point p4,
                 world_point p5, int16_t x, int16_t y, int16_t* index_out);
 
-// 1 when pixel (x, y) lies within 5 pixels of one of the five positions.
+// 1 when pixel (x, y) lies within highlight_radius of one of the five positions.
 int16_t near_any_point(const pixel_table& pixels, int16_t x, int16_t y);

@@ -28,11 +28,11 @@ void show_banner(int16_t mode)
 const char* conic_name(conic_kind kind)
 {
     switch (kind) {
-    case 1:
+    case conic_kind::parabola:
         return "Parabola";
-    case 2:
+    case conic_kind::ellipse:
         return "Elipse";
-    case 3:
+    case conic_kind::hyperbola:
         return "Hiperbole";
     default:
         return "   ";

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -16,8 +17,13 @@ namespace {
 constexpr int kept_digits = 128;
 // How much of a refused token its message shows.
 constexpr int shown_size = 40;
-// Exponents beyond this give zero or overflow alike.
-constexpr long long exponent_limit = 1000000;
+// Where the typed exponent and the digits' place counter stop growing: no
+// input reaches it (that takes 2^62 characters), and sums of the two stay
+// within 64 bits.
+constexpr long long count_limit = 1LL << 62;
+// The power of ten handed to strtof is cut to this: with at most
+// kept_digits + 1 digits before it, any power beyond gives 0 or overflows.
+constexpr long long power_limit = 1000000;
 
 enum read_result { read_value, read_refused, read_end };
 
@@ -36,16 +42,17 @@ bool is_blank(int c)
 // A token being read, checked a character at a time: optional sign, digits
 // with at most one decimal point or decimal comma (at least one digit), an
 // optional exponent. The number is kept as its significant digits and a
-// power of ten, so that no valid number is too long to read.
+// power of ten in saturating 64-bit counters, so that it reads as strtof
+// reads the whole text however many digits it has and whatever its exponent.
 struct number_reader {
     number_part part;
     bool valid;
     bool negative;
     int separators;
-    int mantissa_digits;
+    bool has_digit;  // in the mantissa
     bool exponent_negative;
-    long long exponent;  // as typed, saturated
-    long long shift;     // power of ten of the last kept digit's place
+    long long exponent;  // as typed, saturated at count_limit
+    long long shift;     // power of ten of the last kept digit's place, saturated
     char digits[kept_digits];
     int kept;
     bool dropped_nonzero;
@@ -58,22 +65,28 @@ void start_number(number_reader& r)
     r.valid = true;
 }
 
+void shift_down(number_reader& r)
+{
+    if (r.shift > -count_limit)
+        --r.shift;
+}
+
 void take_mantissa_digit(number_reader& r, int c)
 {
-    ++r.mantissa_digits;
+    r.has_digit = true;
     const bool fraction = r.separators > 0;
     if (r.kept == 0 && c == '0') {
         if (fraction)
-            --r.shift;  // a leading zero after the point
+            shift_down(r);  // a leading zero after the point
         return;
     }
     if (r.kept < kept_digits) {
         r.digits[r.kept++] = static_cast<char>(c);
         if (fraction)
-            --r.shift;
+            shift_down(r);
         return;
     }
-    if (!fraction)
+    if (!fraction && r.shift < count_limit)
         ++r.shift;  // a dropped digit before the point still holds a place
     if (c != '0')
         r.dropped_nonzero = true;
@@ -96,7 +109,7 @@ void take_char(number_reader& r, int c)
             take_mantissa_digit(r, c);
         } else if (c == '.' || c == ',') {
             r.valid = ++r.separators == 1;
-        } else if ((c == 'e' || c == 'E') && r.mantissa_digits > 0) {
+        } else if ((c == 'e' || c == 'E') && r.has_digit) {
             r.part = after_e;
         } else {
             r.valid = false;
@@ -116,8 +129,7 @@ void take_char(number_reader& r, int c)
             r.valid = false;
             return;
         }
-        if (r.exponent < exponent_limit)
-            r.exponent = r.exponent * 10 + (c - '0');
+        r.exponent = r.exponent > (count_limit - 9) / 10 ? count_limit : r.exponent * 10 + (c - '0');
         return;
     }
 }
@@ -126,7 +138,7 @@ void take_char(number_reader& r, int c)
 // lies beyond the float range. A value too small keeps what strtof gives.
 bool finish_number(const number_reader& r, float& value)
 {
-    if (!r.valid || r.mantissa_digits == 0 || r.part == after_e || r.part == after_exponent_sign)
+    if (!r.valid || !r.has_digit || r.part == after_e || r.part == after_exponent_sign)
         return false;
     // Sign, the kept digits, one more for what was dropped, the exponent.
     char text[kept_digits + 32];
@@ -144,6 +156,7 @@ bool finish_number(const number_reader& r, float& value)
         text[len++] = '1';
         --power;
     }
+    power = std::clamp(power, -power_limit, power_limit);
     std::snprintf(text + len, sizeof text - static_cast<size_t>(len), "e%lld", power);
 
     errno = 0;
@@ -154,13 +167,20 @@ bool finish_number(const number_reader& r, float& value)
     return true;
 }
 
+// The next character typed. Only this thread reads the stream, so it goes
+// without the stream's lock: a number may have billions of digits.
+int next_char()
+{
+    return getc_unlocked(entry_input);
+}
+
 // Reads the next whitespace-separated token as a value; shown receives its
 // first characters as read.
 read_result read_token(float& value, char (&shown)[shown_size + 1])
 {
-    int c = std::getc(entry_input);
+    int c = next_char();
     while (c != EOF && is_blank(c))
-        c = std::getc(entry_input);
+        c = next_char();
     if (c == EOF)
         return read_end;
 
@@ -171,7 +191,7 @@ read_result read_token(float& value, char (&shown)[shown_size + 1])
         if (shown_len < shown_size)
             shown[shown_len++] = static_cast<char>(c);
         take_char(number, c);
-        c = std::getc(entry_input);
+        c = next_char();
     }
     shown[shown_len] = '\0';
     // The blank that ended the token stays in the input, so that a refusal
@@ -184,9 +204,9 @@ read_result read_token(float& value, char (&shown)[shown_size + 1])
 
 void discard_line()
 {
-    int c = std::getc(entry_input);
+    int c = next_char();
     while (c != EOF && c != '\n')
-        c = std::getc(entry_input);
+        c = next_char();
 }
 
 // Somebody types the values and can answer a refusal.

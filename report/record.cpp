@@ -41,8 +41,8 @@ void format_conic(record_text& text, const point_table& points, double A, double
     append_text(text, "\n   P4 = (%5.2f, %5.2f)", points[4].x, points[4].y);
     append_text(text, "\n   P5 = (%5.2f, %5.2f)\n", points[5].x, points[5].y);
     append_text(text, "\nClassificacao: ");
-    // Kinds 0 and 4 leave the classification empty.
-    if (kind >= 1 && kind <= 3)
+    // No conic and an ellipse without real points leave it empty.
+    if (kind == conic_kind::parabola || kind == conic_kind::ellipse || kind == conic_kind::hyperbola)
         append_text(text, "%s", conic_name(kind));
     append_text(text, "\n\n            2     2");
     append_text(text, "\nEquacao: A x + B y  + C xy + D x + E y + F = 0\n");

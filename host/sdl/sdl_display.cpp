@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,7 +19,6 @@ namespace host {
 
 namespace {
 
-constexpr const char* window_title = "ZANTIRO";
 constexpr int default_refresh_ms = 16;  // 60 Hz
 // The frame size until the first frame is presented, and the most rectangles
 // a present shows separately (more are shown too, as one whole frame).
@@ -115,7 +115,7 @@ public:
         // The largest whole scale that fits the usable desktop; once the
         // window manager tells the size of its frame, the frame must fit too.
         const int scale = fitting_scale(width, height, 0, 0);
-        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+        window_ = SDL_CreateWindow(title_, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                                    SDL_WINDOWPOS_CENTERED_DISPLAY(0), width * scale,
                                    height * scale, SDL_WINDOW_RESIZABLE);
         if (!window_)
@@ -251,9 +251,9 @@ public:
 
     void set_title(const char* title) override
     {
-        title_ = title ? title : "";
+        std::snprintf(title_, sizeof title_, "%s", title ? title : "");
         if (window_)
-            SDL_SetWindowTitle(window_, title_.c_str());
+            SDL_SetWindowTitle(window_, title_);
     }
 
     int refresh_interval_ms() override
@@ -468,7 +468,9 @@ private:
     int width_ = first_frame_width;
     int height_ = first_frame_height;
     int refresh_ms_ = default_refresh_ms;
-    std::string title_ = window_title;
+    // The title until the program sets one. Longer titles are cut; the
+    // program's own are far shorter.
+    char title_[256] = "ZANTIRO";
     Uint32 values_[16] = {};
     Uint32 mapped_format_ = SDL_PIXELFORMAT_UNKNOWN;
 };

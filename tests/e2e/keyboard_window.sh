@@ -16,10 +16,9 @@ wid=$(wait_window)
 [ "$(realpath "/proc/$pid/exe")" = "$(realpath "$ZANTIRO")" ] || fail "not the program's pid"
 grep -q -E 'lib(GL|EGL|GLX|OpenGL)[.-]' "/proc/$pid/maps" && fail "a GL library is loaded"
 xdotool windowfocus --sync "$wid"
-sleep 0.5
+wait_pixel 370 298 FFFF55   # the last marker: the picture is drawn
 xdotool key Print
-wait_file zantiro-001.png
-sleep 0.2
+wait_title "ZANTIRO - zantiro-001.png"   # set once the file is written
 xdotool key q
 wait_exit "$pid"
 [ "$status" = 0 ] || fail "exit status $status"

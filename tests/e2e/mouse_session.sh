@@ -1,12 +1,15 @@
 #!/bin/sh
 # A mouse session of the real program: started in a terminal (tmux), the
 # banner's key typed there, five clicks, one point picked and moved, a key in
-# the window. Also prints the CPU and the wake-ups while the program waits in
-# each phase, and the CPU while the pointer moves.
+# the window. With SCALE=2 the screen is large enough for a window at twice
+# the size, and every click goes through SDL's scaled coordinates.
 . "$(dirname "$0")/common.inc"
-. "$(dirname "$0")/figures.inc"
 
-start_xvfb 800x600x24
+if [ "$SCALE" = 2 ]; then
+    start_xvfb 1400x1100x24
+else
+    start_xvfb 800x600x24
+fi
 cd "$work"
 session="zantiro-e2e-$$"
 tmux -L "$session" new-session -d -s main -x 100 -y 60 \
@@ -24,17 +27,22 @@ tmux -L "$session" send-keys -t main x
 
 wid=$(wait_window)
 [ -n "$wid" ] || fail "no window"
-pid=$(cat pid.txt)
-sleep 0.5
+[ "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')" = "$((640 * SCALE))x$((480 * SCALE))" ] ||
+    fail "window is not $((640 * SCALE))x$((480 * SCALE))"
 
-place_and_measure "$pid" 5
+for p in "220 200" "220 150" "320 300" "320 150" "370 300"; do
+    set -- $p
+    click "$1" "$2"
+    wait_pixel $(($1 - 2)) $(($2 - 2)) FFFF55   # its marker, yellow (the cursor is below it)
+done
+wait_records 1
 click 394 300     # picks P5, 24 pixels away
-report_idle "$pid" 5 "in the move phase"
 click 400 320     # puts it down
-sleep 0.5
+wait_records 2
+wait_pixel 398 317 AA00AA   # the moved point's marker, in the second pass's colour
 xdotool windowfocus --sync "$wid"
 xdotool key Print
-wait_file zantiro-001.png
+wait_title "ZANTIRO - zantiro-001.png"   # set once the file is written
 xdotool key q
 
 i=0

@@ -19,7 +19,6 @@ wait_raw banner
 type_keys x
 wid=$(wait_window)
 [ -n "$wid" ] || fail "no window"
-sleep 0.5
 
 for p in "220 200" "220 150" "320 300" "320 150" "370 300" \
          "370 300" "400 320" "400 320" "420 330"; do

@@ -403,7 +403,7 @@ TEST_P(ConstructionRun, LeavesThePictureAndRecordOfTheRunWithoutIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Conics, ConstructionRun, ::testing::ValuesIn(conic_runs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 namespace {
 
@@ -447,8 +447,8 @@ TEST_P(InterruptedConstruction, FinishesThePassAtFullSpeedAndIsConsumed)
 
 INSTANTIATE_TEST_SUITE_P(ByKeyOrPress, InterruptedConstruction,
                          ::testing::Values(interruption::key, interruption::press),
-                         [](const auto& info) {
-                             return std::string(info.param == interruption::key ? "Key" : "Press");
+                         [](const auto& param_info) {
+                             return std::string(param_info.param == interruption::key ? "Key" : "Press");
                          });
 
 using ClosedConstruction = WholeRun;
@@ -539,7 +539,7 @@ TEST_P(OffscreenAnimation, SavedBesideThePictureAtTenFramesASecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Conics, OffscreenAnimation, ::testing::ValuesIn(conic_runs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // --- Mouse mode ---------------------------------------------------------------
 
@@ -607,7 +607,7 @@ TEST_F(MouseConstruction, EveryPassIsShownAndAKeyFinishesOnlyThePass)
     EXPECT_EQ(shown.report, plain.report);
     EXPECT_TRUE(std::equal(plain_picture.begin(), plain_picture.end(), platform::framebuffer_pixels()));
     ASSERT_EQ(watch.periods.size(), 2u);
-    EXPECT_NEAR(watch.periods[0].second - watch.periods[0].first, paced_half_ms, 50);
+    EXPECT_NEAR(static_cast<double>(watch.periods[0].second - watch.periods[0].first), paced_half_ms, 50);
     EXPECT_GE(watch.periods[1].first, 14000);
     EXPECT_GE(watch.periods[1].second, 16000);
     EXPECT_LT(watch.periods[1].second, 16000 + 20);

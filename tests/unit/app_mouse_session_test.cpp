@@ -263,7 +263,7 @@ TEST_F(EditingColours, CycleOverFourteenPasses)
         display.press(t, 600, 50);
         display.release(t + 50, 600, 50);
         t += 1000;
-        EXPECT_EQ(edit_points(points, pixels, 2), editing_end_run);
+        EXPECT_EQ(edit_points(points, pixels, conic_kind::ellipse), editing_end_run);
         EXPECT_EQ(marker_colour, curve_colour);
         int name_pixels = 0;
         for (int y = 460; y < 468; ++y)
@@ -276,14 +276,14 @@ TEST_F(EditingColours, CycleOverFourteenPasses)
 
 TEST_F(EditingColours, KindsWithoutANameLeaveTheFieldBlank)
 {
-    for (conic_kind kind : {0, 4}) {
+    for (conic_kind kind : {conic_kind::none, conic_kind::imaginary_ellipse}) {
         field_write(name_field, 7, "XXXXXXXXXXXX");
         display.press(display.clock() + 100, 600, 50);
         display.release(display.clock() + 150, 600, 50);
         edit_points(points, pixels, kind);
         for (int y = 456; y < 479; ++y)
             for (int x = 151; x < 300; ++x)
-                ASSERT_EQ(platform::pixel_at(x, y), 0) << kind;
+                ASSERT_EQ(platform::pixel_at(x, y), 0) << static_cast<int>(kind);
     }
 }
 
@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                       session_case{"PickPhaseNearAPoint", close_with_the_pointer_near_a_point, 1},
                       session_case{"MovePhase", close_while_moving_a_point, 1},
                       session_case{"PickPhaseAfterAMove", close_near_the_point_just_put_down, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A button still held from putting a point down, dragged away from every
 // point, is not a press that ends the run: once it is released the editing
@@ -447,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
     Drags, HeldButton,
     ::testing::Values(session_case{"AfterPuttingAPointDown", drag_on_after_putting_a_point_down, 3},
                       session_case{"AfterTheFifthPoint", drag_on_after_the_fifth_point, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MouseSession, TitleGuidesEachPhase)
 {

@@ -187,6 +187,6 @@ TEST_P(ReportFault, RunGoesOnAndEndsWithStatusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReportFault, ::testing::ValuesIn(faults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

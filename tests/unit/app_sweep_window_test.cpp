@@ -57,8 +57,8 @@ TEST_P(SweepInWindow, TinyStepStopsWhenTheWindowIsClosed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, SweepInWindow, ::testing::Values(sweep::plain, sweep::pixels),
-                         [](const auto& info) {
-                             return std::string(info.param == sweep::plain ? "plain" : "pixels");
+                         [](const auto& test) {
+                             return std::string(test.param == sweep::plain ? "plain" : "pixels");
                          });
 
 }  // namespace

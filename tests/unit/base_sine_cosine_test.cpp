@@ -88,7 +88,7 @@ TEST(SineCosine, EveryArgumentOfTheSweepAtStepOneHundredth)
 {
     checker c;
     long count = 0;
-    for (double t = 0.0; !(t > 360.0f); ++count) {
+    for (double t = 0.0; !(t > static_cast<double>(360.0f)); ++count) {
         c.check(extended_then_double(t, 0.01745329251994, true));
         const double next = extended_then_double(0.01, t, false);
         if (!(next > t))

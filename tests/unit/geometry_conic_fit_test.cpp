@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -7,6 +8,7 @@
 #include "base/program_values.h"
 #include "geometry/conic_fit.h"
 #include "geometry/determinant.h"
+#include "exact_rational.h"
 
 namespace {
 
@@ -23,32 +25,32 @@ struct fit_case {
 };
 
 const fit_case fit_cases[] = {
-    {"parabola y = x^2", {{0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4}}, 1,
+    {"parabola y = x^2", {{0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4}}, conic_kind::parabola,
      {-288, 0, 0, 0, 288, 0}, {-1, 0, 0, 0, 1, 0}, 2, 0},
-    {"ellipse", {{-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 2,
+    {"ellipse", {{-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, conic_kind::ellipse,
      {-36, -36, -36, -36, -36, 72}, {-0.5, -0.5, -0.5, -0.5, -0.5, 1}, 1.75, 1e-12},
-    {"ellipse with P1 and P2 exchanged", {{-2, 1}, {-2, 0}, {0, -2}, {0, 1}, {1, -2}}, 2,
+    {"ellipse with P1 and P2 exchanged", {{-2, 1}, {-2, 0}, {0, -2}, {0, 1}, {1, -2}}, conic_kind::ellipse,
      {36, 36, 36, 36, 36, -72}, {0.5, 0.5, 0.5, 0.5, 0.5, -1}, -1.75, 1e-12},
-    {"circle of radius 5", {{5, 0}, {0, 5}, {-5, 0}, {0, -5}, {3, 4}}, 2,
+    {"circle of radius 5", {{5, 0}, {0, 5}, {-5, 0}, {0, -5}, {3, 4}}, conic_kind::ellipse,
      {unknown, unknown, unknown, unknown, unknown, unknown}, {0.04, 0.04, 0, 0, 0, -1},
      unknown, 1e-12},
-    {"hyperbola xy = 4", {{1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}}, 3,
+    {"hyperbola xy = 4", {{1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}}, conic_kind::hyperbola,
      {unknown, unknown, unknown, unknown, unknown, unknown}, {0, 0, -0.25, 0, 0, 1},
      unknown, 1e-12},
-    {"three collinear points: line pair", {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {1, 0}}, 0,
+    {"three collinear points: line pair", {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {1, 0}}, conic_kind::none,
      {unknown, unknown, unknown, unknown, unknown, unknown}, {1, -1, 0, -1, 1, 0}, 0,
      1e-12},
-    {"five collinear points: every minor 0", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, 0,
+    {"five collinear points: every minor 0", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, conic_kind::none,
      {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, unknown, 0},
     {"circle of radius 200: conic determinant below epsilon",
-     {{200, 0}, {0, 200}, {-200, 0}, {0, -200}, {120, 160}}, 0,
+     {{200, 0}, {0, 200}, {-200, 0}, {0, -200}, {120, 160}}, conic_kind::none,
      {unknown, unknown, unknown, unknown, unknown, unknown}, {2.5e-5, 2.5e-5, 0, 0, 0, -1},
      -5e-9, 1e-12},
-    {"circle of radius 100", {{100, 0}, {0, 100}, {-100, 0}, {0, -100}, {60, 80}}, 2,
+    {"circle of radius 100", {{100, 0}, {0, 100}, {-100, 0}, {0, -100}, {60, 80}}, conic_kind::ellipse,
      {unknown, unknown, unknown, unknown, unknown, unknown}, {1e-4, 1e-4, 0, 0, 0, -1},
      -8e-8, 1e-12},
     {"ellipse scaled by 0.02: minors below epsilon, kept",
-     {{-0.04, 0}, {-0.04, 0.02}, {0, -0.04}, {0, 0.02}, {0.02, -0.04}}, 0,
+     {{-0.04, 0}, {-0.04, 0.02}, {0, -0.04}, {0, 0.02}, {0.02, -0.04}}, conic_kind::none,
      // A, B, C scale by 0.02^6, D, E by 0.02^7, F by 0.02^8.
      {-36 * 6.4e-11, -36 * 6.4e-11, -36 * 6.4e-11, -36 * 1.28e-12, -36 * 1.28e-12,
       72 * 2.56e-14},
@@ -56,14 +58,14 @@ const fit_case fit_cases[] = {
     // Coordinates near the float maximum: the minor of F (degree 8 in the
     // coordinates) overflows, and with it the normalisation.
     {"float maximum on the axes: F overflows",
-     {{3.4e38f, 0}, {0, 3.4e38f}, {-3.4e38f, 0}, {0, -3.4e38f}, {2.4e38f, 2.4e38f}}, 0,
+     {{3.4e38f, 0}, {0, 3.4e38f}, {-3.4e38f, 0}, {0, -3.4e38f}, {2.4e38f, 2.4e38f}}, conic_kind::none,
      {unknown, unknown, unknown, unknown, unknown, unknown}, {0, 0, 0, 0, 0, 0}, unknown, 0},
     {"float maximum at the corners: F overflows",
      {{3.4e38f, 3.4e38f}, {-3.4e38f, 3.4e38f}, {3.4e38f, -3.4e38f}, {-3.4e38f, -3.4e38f},
       {1e38f, 3.4e38f}},
-     0, {unknown, unknown, unknown, unknown, unknown, unknown}, {0, 0, 0, 0, 0, 0}, unknown, 0},
+     conic_kind::none, {unknown, unknown, unknown, unknown, unknown, unknown}, {0, 0, 0, 0, 0, 0}, unknown, 0},
     {"near the float maximum, every minor finite",
-     {{1e38f, 1e38f}, {2e38f, 3e38f}, {-3e38f, 1e38f}, {3.4e38f, -2e38f}, {-1e38f, -3.4e38f}}, 0,
+     {{1e38f, 1e38f}, {2e38f, 3e38f}, {-3e38f, 1e38f}, {3.4e38f, -2e38f}, {-1e38f, -3.4e38f}}, conic_kind::none,
      {unknown, unknown, unknown, unknown, unknown, unknown}, {unknown, unknown, unknown, unknown, unknown, -1},
      unknown, 0},
 };
@@ -92,15 +94,6 @@ void minors(const point_table& points, double out[6])
     }
 }
 
-double conic_determinant(const double k[6])
-{
-    matrix8 a = {};
-    a[1][1] = 2 * k[0]; a[1][2] = k[2];     a[1][3] = k[3];
-    a[2][1] = k[2];     a[2][2] = 2 * k[1]; a[2][3] = k[4];
-    a[3][1] = k[3];     a[3][2] = k[4];     a[3][3] = 2 * k[5];
-    return determinant(a, 3);
-}
-
 void expect_value(double actual, double expected, double tolerance, const char* name)
 {
     if (std::isnan(expected))
@@ -113,6 +106,10 @@ void expect_value(double actual, double expected, double tolerance, const char* 
 
 const char* const names[6] = {"A", "B", "C", "D", "E", "F"};
 
+// The fit's coefficients against the exact ones: the exact minors of the
+// points divided by their largest magnitude, or the minors themselves when
+// that magnitude is below epsilon; its minors against the table and the
+// exact minors; its conic determinant, taken exactly, against the table.
 TEST(ConicFit, Cases)
 {
     reset_program_values();
@@ -124,23 +121,41 @@ TEST(ConicFit, Cases)
         const conic_kind kind = fit_conic(points, k[0], k[1], k[2], k[3], k[4], k[5]);
         EXPECT_EQ(kind, c.kind);
 
+        double x[5], y[5];
+        for (int i = 0; i < 5; ++i) {
+            x[i] = c.p[i].x;
+            y[i] = c.p[i].y;
+        }
+        const std::array<mpq_class, 6> exact = exact_minors(x, y);
+        mpq_class largest = 0;
+        for (const mpq_class& v : exact)
+            if (abs(v) > largest)
+                largest = abs(v);
+        const bool normalised = largest >= mpq_class(epsilon);
+
         double m[6];
         minors(points, m);
-        double largest = 0;
         bool finite = true;
         for (int i = 0; i < 6; ++i) {
+            const double want_minor = exact[static_cast<size_t>(i)].get_d();
             expect_value(m[i], c.minors[i], c.tolerance, names[i]);
+            // Relative to the largest minor: the program's minors are rounded.
+            const double scale = std::fmin(std::fmax(1.0, largest.get_d()), DBL_MAX);
+            if (std::isfinite(m[i]))
+                expect_value(m[i], want_minor, std::fmax(c.tolerance, 1e-15) * scale, names[i]);
             expect_value(k[i], c.coefficients[i], c.tolerance, names[i]);
-            largest = std::fmax(largest, std::fabs(m[i]));
             finite = finite && std::isfinite(m[i]);
         }
-        // Either the minors divided by the largest magnitude, or the minors
-        // themselves when that magnitude is below epsilon; zeros when a minor
-        // overflowed.
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(k[i], !finite ? 0.0 : largest >= epsilon ? m[i] / largest : m[i]) << names[i];
+        // Zeros when a minor overflowed.
+        for (int i = 0; i < 6; ++i) {
+            const double want = !finite      ? 0.0
+                                : normalised ? mpq_class(exact[static_cast<size_t>(i)] / largest).get_d()
+                                             : exact[static_cast<size_t>(i)].get_d();
+            // Normalised, the largest is 1: the same bound as for the minors.
+            expect_value(k[i], want, normalised ? std::fmax(c.tolerance, 1e-15) : c.tolerance, names[i]);
+        }
         if (!std::isnan(c.conic_det)) {
-            EXPECT_NEAR(conic_determinant(k), c.conic_det, 1e-12);
+            EXPECT_NEAR(exact_conic_determinant(k).get_d(), c.conic_det, 1e-12);
         }
     }
 }

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       missing_case{"AlongP3P5", ELLIPSE, 180.0, true, true, false, false},
                       missing_case{"NoPivot", {{0, 0}, {-2, 0}, {-1, 1}, {0, -1}, {2, 0}, {1, 1}},
                                    60.0, false, false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "geometry/conic_fit.h"
 #include "geometry/determinant.h"
 #include "geometry/tracing.h"
+#include "exact_rational.h"
 #include "reference_numbers.h"
 #include "base/screen_map.h"
 
@@ -47,6 +48,13 @@ TEST_P(ExtendedDeterminant, MatchesTheExtendedModel)
         for (int col = 1; col <= c.n; ++col)
             a[r][col] = as_extended[r][col] = as_double[r][col] = c.block[r - 1][col - 1];
     const double expected = model_determinant<long double>(as_extended, c.n);
+    // The model itself lies within a few roundings of the exact value.
+    std::array<std::array<mpq_class, 5>, 5> exact_block;
+    for (int r = 0; r < c.n; ++r)
+        for (int col = 0; col < c.n; ++col)
+            exact_block[static_cast<size_t>(r)][static_cast<size_t>(col)] = c.block[r][col];
+    const double exact = exact_determinant(exact_block, c.n).get_d();
+    ASSERT_NEAR(expected, exact, 1e-12 * std::fabs(exact));
     // The case only means something if plain doubles give another value.
     ASSERT_FALSE(same_bits(expected, model_determinant<double>(as_double, c.n)));
     const double got = determinant(a, static_cast<int16_t>(c.n));
@@ -57,7 +65,7 @@ TEST_P(ExtendedDeterminant, MatchesTheExtendedModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtendedDeterminant, ::testing::ValuesIn(determinant_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct fit_case {
     const char* name;
@@ -76,17 +84,17 @@ const fit_case fit_cases[] = {
      {-4.28, -1.44, 0, 6.18, 5.9}, {-1.42, 1.98, 1.1, -0.54, -4.7}, false},
 };
 
-int model_kind(const model_fit_result& r)
+conic_kind model_kind(const model_fit_result& r)
 {
     if (!(std::fabs(r.conic_det) >= 1e-8))
-        return 0;
+        return conic_kind::none;
     if (r.discriminant > 0 && r.conic_det * r.trace < 0)
-        return 2;
+        return conic_kind::ellipse;
     if (r.discriminant > 0 && r.conic_det * r.trace > 0)
-        return 4;
+        return conic_kind::imaginary_ellipse;
     if (r.discriminant < 0)
-        return 3;
-    return 1;
+        return conic_kind::hyperbola;
+    return conic_kind::parabola;
 }
 
 class ExtendedFit : public ::testing::TestWithParam<fit_case> {};
@@ -114,7 +122,7 @@ TEST_P(ExtendedFit, MatchesTheExtendedModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtendedFit, ::testing::ValuesIn(fit_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 void first_point(world_point x, void* context)
 {

@@ -108,7 +108,7 @@ TEST_P(GraphicsInit, DetectsModeClearsScreenAndCloses)
 INSTANTIATE_TEST_SUITE_P(BothHeights, GraphicsInit,
                          ::testing::Values(height_case{480, VGA, VGAHI},
                                            height_case{350, EGA, EGAHI}),
-                         [](const auto& info) { return "Rows" + std::to_string(info.param.rows); });
+                         [](const auto& test) { return "Rows" + std::to_string(test.param.rows); });
 
 struct detection_case {
     const char* name;
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(detection_case{"Window", true, true, true, true},
                       detection_case{"NoWindowSystem", false, false, true, false},
                       detection_case{"WindowRefused", true, false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(GraphicsTest, PixelsCountFromViewportAndClipAtAllEdges)
 {

@@ -47,4 +47,4 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(conic_case{"Ellipse", "-2 0\n-2 1\n0 -2\n0 1\n1 -2\n", "Elipse"},
                       conic_case{"Hyperbola", "1 1\n2 0.5\n-1 -1\n-2 -0.5\n0.5 2\n", "Hiperbole"},
                       conic_case{"Parabola", "0 0\n1 1\n-1 1\n2 4\n-2 4\n", "Parabola"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false},
         change_case{"CursorMoved", [] { driver(4, 0, 200, 150); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Presenting, OnlyTheChangedRectanglesAreHandedOver)
 {

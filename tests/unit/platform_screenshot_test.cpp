@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"zantiro-1000.png", "zantiro-1001.png"}},
                       numbering_case{"DanglingLink", {}, {"zantiro-002.png"}, {"zantiro-001.png"}},
                       numbering_case{"LinkToAFile", {}, {"zantiro-002.png"}, {"zantiro-001.png"}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ScreenshotTest, FailedSaveGivesItsCause)
 {

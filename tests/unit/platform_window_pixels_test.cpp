@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       fit_case{"WideShort", 2000, 1000, {2, 360, 20}},
                       fit_case{"OddBorder", 641, 481, {1, 0, 0}},
                       fit_case{"SmallerThanTheFrame", 600, 400, {1, -20, -40}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(WindowCoordinates, PointerInsideAPixelSquareGivesThatPixel)
 {
@@ -121,4 +121,4 @@ INSTANTIATE_TEST_SUITE_P(
         convert_case{"WindowSmallerThanTheFrame", 4, {1, -2, -1}, 4, 3, {0, 0, 6, 4}},
         convert_case{"RectangleBeyondTheFrame", 4, {1, 0, 0}, 7, 5, {5, 3, 40, 40}},
         convert_case{"NothingVisible", 4, {1, -10, 0}, 3, 5, {0, 0, 6, 4}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });

@@ -1,36 +1,56 @@
-// Independent models of the determinant and the fit for the tests, written
-// once for an evaluation type T: long double evaluates each expression in the
+// Models of the determinant and the fit for the tests, written once for an
+// evaluation type T: long double evaluates each expression in the x87
 // extended format, double in plain doubles. Either way every stored value is
 // a double.
 #pragma once
 
 #include <cmath>
 
+// Elimination written another way than the program's: rows are found
+// through a permutation instead of being exchanged, all multipliers of a
+// column are taken first, and the update runs column by column. The
+// roundings are the same: each multiplier is a quotient of T, each updated
+// element one T expression stored as a double, the product taken from the
+// sign and the diagonal in order. The permuted rows are written back at the
+// end, so that m holds what the program's elimination leaves in place.
 template <class T>
 double model_determinant(double (&m)[8][8], int n)
 {
+    int row[8];
+    for (int r = 0; r < 8; ++r)
+        row[r] = r;
     int sign = 1;
-    for (int i = 1; i < n; ++i) {
+    bool singular = false;
+    for (int i = 1; i < n && !singular; ++i) {
         int j = i;
-        while (j <= n && !(std::fabs(m[j][i]) >= 1e-8))
+        while (j <= n && !(std::fabs(m[row[j]][i]) >= 1e-8))
             ++j;
-        if (j > n)
-            return 0.0;
+        if (j > n) {
+            singular = true;
+            break;
+        }
         if (j != i) {
-            for (int c = 1; c <= n; ++c) {
-                double held = m[i][c];
-                m[i][c] = m[j][c];
-                m[j][c] = held;
-            }
+            const int held = row[i];
+            row[i] = row[j];
+            row[j] = held;
             sign = -sign;
         }
-        for (int k = i + 1; k <= n; ++k) {
-            const double p = m[i][i];
-            const double q = m[k][i];
-            for (int c = 1; c <= n; ++c)
-                m[k][c] = static_cast<double>(T(m[k][c]) - T(m[i][c]) * (T(q) / T(p)));
-        }
+        T multiplier[8] = {};
+        for (int k = i + 1; k <= n; ++k)
+            multiplier[k] = T(m[row[k]][i]) / T(m[row[i]][i]);
+        for (int c = 1; c <= n; ++c)
+            for (int k = i + 1; k <= n; ++k)
+                m[row[k]][c] = static_cast<double>(T(m[row[k]][c]) - T(m[row[i]][c]) * multiplier[k]);
     }
+    double permuted[8][8];
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= n; ++c)
+            permuted[r][c] = m[row[r]][c];
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= n; ++c)
+            m[r][c] = permuted[r][c];
+    if (singular)
+        return 0.0;
     double product = sign;
     for (int c = 1; c <= n; ++c)
         product = static_cast<double>(T(m[c][c]) * T(product));

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,18 @@ TEST(ReportKeyboard, NotAtATerminalTheFirstRefusedTokenEndsTheEntry)
     }
 }
 
+// A stream of this text from a temporary file: more than a pipe holds.
+FILE* input_file(const std::string& input)
+{
+    FILE* f = std::tmpfile();
+    if (f == nullptr || std::fwrite(input.data(), 1, input.size(), f) != input.size()) {
+        ADD_FAILURE() << "no temporary file";
+        return f;
+    }
+    std::rewind(f);
+    return f;
+}
+
 // However many digits a number has, it reads as strtof reads the whole text.
 TEST(ReportKeyboard, LongNumbersReadAsTheirWholeText)
 {
@@ -224,21 +237,88 @@ TEST(ReportKeyboard, LongNumbersReadAsTheirWholeText)
         halfway_above_one + std::string(150, '0') + "1",
         "0.00000000000000000000000000000000000000000000140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818836212158203125",
         "1e0000000000000000000000000000000000002",
+        // Exponents beyond a million, offset by as many digits.
+        "0." + std::string(10000000, '0') + "1e10000010",
+        "1" + std::string(10000000, '0') + "e-10000001",
+        "-" + std::string(10000000, '3') + "e-10000039",
+        "1e-99999999999999999999999999",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 30));
-        std::string input;
-        for (int i = 0; i < 10; ++i)
-            input += text + "\n";
-        const entry_result r = type_in(input);
-        ASSERT_EQ(r.status, 1) << r.out;
+        const std::string input = text + "\n0 0 0 0 0 0 0 0\n" + text + "\n";
+        FILE* in = input_file(input);
+        ASSERT_NE(in, nullptr);
+        entry_input = in;
+        point_table points{};
+        testing::internal::CaptureStdout();
+        const int16_t status = read_points_keyboard(points);
+        const std::string out = testing::internal::GetCapturedStdout();
+        entry_input = stdin;
+        std::fclose(in);
+        ASSERT_EQ(status, 1) << out;
         const double want = static_cast<double>(std::strtof(text.c_str(), nullptr));
-        EXPECT_EQ(r.points[1].x, want);
-        EXPECT_EQ(r.points[5].y, want);
+        EXPECT_EQ(points[1].x, want);
+        EXPECT_EQ(points[5].y, want);
     }
     // The two halfway cases differ: the dropped digit decides the rounding.
     EXPECT_NE(std::strtof(halfway_above_one.c_str(), nullptr),
               std::strtof((halfway_above_one + std::string(150, '0') + "1").c_str(), nullptr));
+}
+
+// A number typed as "0." and more zeros than an int counts, then
+// "1e<zeros + 8>" and nine more values, made up as the reader asks for it.
+struct zeros_stream {
+    long long zeros;
+    long long at;  // characters given so far
+    std::string head, tail;
+};
+
+ssize_t read_zeros(void* cookie, char* buf, size_t size)
+{
+    zeros_stream& z = *static_cast<zeros_stream*>(cookie);
+    const long long head = static_cast<long long>(z.head.size());
+    const long long total = head + z.zeros + static_cast<long long>(z.tail.size());
+    size_t n = 0;
+    while (n < size && z.at < total) {
+        if (z.at < head) {
+            buf[n++] = z.head[static_cast<size_t>(z.at++)];
+        } else if (z.at < head + z.zeros) {
+            const size_t run = static_cast<size_t>(std::min<long long>(
+                static_cast<long long>(size - n), head + z.zeros - z.at));
+            std::memset(buf + n, '0', run);
+            n += run;
+            z.at += static_cast<long long>(run);
+        } else {
+            buf[n++] = z.tail[static_cast<size_t>(z.at++ - head - z.zeros)];
+        }
+    }
+    return static_cast<ssize_t>(n);
+}
+
+TEST(ReportKeyboard, MoreDigitsThanAnIntCounts)
+{
+    zeros_stream z;
+    z.zeros = (1LL << 31) + 5;
+    z.at = 0;
+    z.head = "0.";
+    // 0.(zeros)1 times 10^(zeros + 8) is 10^7.
+    z.tail = "1e" + std::to_string(z.zeros + 8) + " 2 3 4 5 6 7 8 9 10\n";
+    cookie_io_functions_t io = {};
+    io.read = read_zeros;
+    FILE* in = fopencookie(&z, "r", io);
+    ASSERT_NE(in, nullptr);
+    static char buffer[1 << 16];
+    std::setvbuf(in, buffer, _IOFBF, sizeof buffer);
+    entry_input = in;
+    point_table points{};
+    testing::internal::CaptureStdout();
+    const int16_t status = read_points_keyboard(points);
+    const std::string out = testing::internal::GetCapturedStdout();
+    entry_input = stdin;
+    std::fclose(in);
+    ASSERT_EQ(status, 1) << out.substr(0, 300);
+    EXPECT_EQ(points[1].x, static_cast<double>(std::strtof("1e7", nullptr)));
+    EXPECT_EQ(points[5].y, 10);
 }
 
 }  // namespace

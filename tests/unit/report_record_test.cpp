@@ -58,7 +58,7 @@ protected:
 
 TEST_F(ReportRecord, WorkedExampleByteForByte)
 {
-    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, conic_kind::ellipse);
     EXPECT_EQ(conic_counter, 2);
     const std::string bytes = finish();
     EXPECT_EQ(bytes.size(), 420u);
@@ -72,18 +72,18 @@ TEST_F(ReportRecord, ClassificationLineOfEachKind)
         conic_kind kind;
         const char* line;
     } const cases[] = {
-        {0, "\r\nClassificacao: \r\n\r\n            2"},
-        {1, "\r\nClassificacao: Parabola\r\n\r\n"},
-        {2, "\r\nClassificacao: Elipse\r\n\r\n"},
-        {3, "\r\nClassificacao: Hiperbole\r\n\r\n"},
-        {4, "\r\nClassificacao: \r\n\r\n            2"},
+        {conic_kind::none, "\r\nClassificacao: \r\n\r\n            2"},
+        {conic_kind::parabola, "\r\nClassificacao: Parabola\r\n\r\n"},
+        {conic_kind::ellipse, "\r\nClassificacao: Elipse\r\n\r\n"},
+        {conic_kind::hyperbola, "\r\nClassificacao: Hiperbole\r\n\r\n"},
+        {conic_kind::imaginary_ellipse, "\r\nClassificacao: \r\n\r\n            2"},
     };
     for (const auto& c : cases)
         write_record(example_points, 1, 0, 0, 0, 0, 0, c.kind);
     const std::string bytes = finish();
     size_t from = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         const size_t at = bytes.find(c.line, from);
         ASSERT_NE(at, std::string::npos);
         from = at + 1;
@@ -93,12 +93,12 @@ TEST_F(ReportRecord, ClassificationLineOfEachKind)
 TEST_F(ReportRecord, RecordsAreNumberedInOrder)
 {
     for (int i = 0; i < 3; ++i)
-        write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+        write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, conic_kind::ellipse);
     EXPECT_EQ(conic_counter, 4);
     // Beyond 16 bits the number keeps growing.
     conic_counter = 32767;
-    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
-    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, conic_kind::ellipse);
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, conic_kind::ellipse);
     EXPECT_EQ(conic_counter, 32769);
 
     const std::string bytes = finish();
@@ -111,7 +111,7 @@ TEST_F(ReportRecord, RecordsAreNumberedInOrder)
 TEST_F(ReportRecord, WideValuesWidenTheirFields)
 {
     const point_table points = {{0, 0}, {123.456, -6.4}, {2.5, 0.126}, {-100, 0}, {0, 0}, {0.1, 99.999}};
-    write_record(points, -12345.6789, 1, 0, 0, 123456.5, -0.000004, 0);
+    write_record(points, -12345.6789, 1, 0, 0, 123456.5, -0.000004, conic_kind::none);
     const std::string bytes = finish();
     const char* const lines[] = {
         "\r\n   P1 = (123.46, -6.40)\r\n",
@@ -160,7 +160,7 @@ TEST_F(ReportRecord, TextFileEmptiesAnExistingFileAndFailsWithoutADirectory)
 // it as it is; once the first closes it, the file is emptied and taken.
 TEST_F(ReportRecord, FileInUseIsLeftAsItIs)
 {
-    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, conic_kind::ellipse);
     errno = 0;
     EXPECT_EQ(host::open_text_file(report_file_name), nullptr);
     EXPECT_EQ(errno, EWOULDBLOCK);
@@ -176,9 +176,9 @@ TEST_F(ReportRecord, FileInUseIsLeftAsItIs)
 // end, without a hole of NUL bytes where the old records were.
 TEST_F(ReportRecord, FileCutBehindTheProgramsBackGetsNoHole)
 {
-    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, conic_kind::ellipse);
     ASSERT_EQ(truncate(report_file_name, 0), 0);
-    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, conic_kind::ellipse);
     EXPECT_EQ(finish(), with_crlf(example_record(2)));
     EXPECT_EQ(report_error, 0);
 }
@@ -187,7 +187,7 @@ TEST_F(ReportRecord, LargestValuesKeepTheRecordWhole)
 {
     const double big = -1.7976931348623157e308;
     const point_table points = {{0, 0}, {big, big}, {big, big}, {big, big}, {big, big}, {big, big}};
-    write_record(points, big, big, big, big, big, big, 3);
+    write_record(points, big, big, big, big, big, big, conic_kind::hyperbola);
     const std::string bytes = finish();
     char value[400];
     std::snprintf(value, sizeof value, "%11.5f", big);
@@ -210,8 +210,8 @@ TEST_F(ReportRecord, WriteErrorIsReportedOnceAndTheRunGoesOn)
     FILE* saved = report_file;
     report_file = full;
     testing::internal::CaptureStdout();
-    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
-    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, conic_kind::ellipse);
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, conic_kind::ellipse);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, std::string("\nERRO: o arquivo zantiro.txt nao pode ser gravado: ") +
                        std::strerror(ENOSPC) + "\n");

@@ -79,11 +79,16 @@ TEST_F(ReportTexts, ConicNames)
         conic_kind kind;
         const char* name;
     } const cases[] = {
-        {1, "Parabola"}, {2, "Elipse"}, {3, "Hiperbole"},
-        {0, "   "},      {4, "   "},    {-1, "   "},     {5, "   "},
+        {conic_kind::parabola, "Parabola"},
+        {conic_kind::ellipse, "Elipse"},
+        {conic_kind::hyperbola, "Hiperbole"},
+        {conic_kind::none, "   "},
+        {conic_kind::imaginary_ellipse, "   "},
+        {static_cast<conic_kind>(-1), "   "},
+        {static_cast<conic_kind>(5), "   "},
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(conic_name(c.kind), c.name) << c.kind;
+        EXPECT_STREQ(conic_name(c.kind), c.name) << static_cast<int>(c.kind);
 }
 
 TEST_F(ReportTexts, SummaryHeadingDependsOnTheRecordsWritten)

@@ -74,7 +74,7 @@ TEST_P(ScreenLayout, FieldTextStartsAtItsOffset)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHeights, ScreenLayout, ::testing::Values(480, 350),
-                         [](const auto& info) { return "Rows" + std::to_string(info.param); });
+                         [](const auto& test) { return "Rows" + std::to_string(test.param); });
 
 TEST(ScreenStart, FailsWithMessageWhenTheWindowIsRefused)
 {
