@@ -5,10 +5,14 @@
 // marks the one rounding at the store, the argument or the return value.
 #pragma once
 
+#if defined(__EMSCRIPTEN__)
+typedef double extended;  // stand-in until the software format lands
+#else
 typedef long double extended;
 
 static_assert(sizeof(extended) > sizeof(double) && __LDBL_MANT_DIG__ == 64,
               "long double must be the 80-bit extended format");
+#endif
 
 constexpr extended wide(double v)
 {

@@ -1,5 +1,15 @@
 #include "geometry/sweep_vector.h"
 
+#if !defined(__x86_64__)
+// No vector path here: every step goes the exact way.
+bool vector_steps_available() { return false; }
+void decide_steps(const point_table&, world_point, const double*, const double*, int n, int8_t* outcome,
+                  int16_t*, int16_t*)
+{
+    for (int i = 0; i < n; ++i)
+        outcome[i] = step_undecided;
+}
+#else
 #include <immintrin.h>
 
 // Only the functions marked here use AVX2; the file is compiled for the
@@ -293,3 +303,4 @@ __attribute__((target("avx2"), flatten)) void decide_steps(const point_table& po
     for (int i = 0; i + 4 <= n; i += 4)
         decide_four(points, F, cos_of + i, sin_of + i, outcome + i, column + i, row + i);
 }
+#endif
