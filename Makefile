@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all setup configure build run test bench install package clean
+.PHONY: all setup configure build run test bench install package clean web serve test-web
 
 all: build
 
@@ -40,5 +40,18 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# The program in a web page (emscripten): build-web/index.html, zantiro.js, zantiro.wasm.
+WEB_BUILD ?= build-web
+PORT ?= 8000
+web:
+	@scripts/setup web
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZANTIRO_BENCH=OFF >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j8
+
+serve: web
+	@echo "http://127.0.0.1:$(PORT)/"
+	@cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind 127.0.0.1
+
 clean:
-	rm -rf $(BUILD) build-release
+	rm -rf $(BUILD) build-release $(WEB_BUILD)

@@ -872,6 +872,9 @@ constexpr const char* art[glyph_count * glyph_height] = {
 
 using glyph_table = std::array<std::array<uint8_t, glyph_height>, glyph_count>;
 
+// Not constexpr: reaching it stops the compile-time packing below.
+void malformed_glyph_row() {}
+
 // Turns the pictures into row bytes at compile time; a malformed row (wrong
 // length or another character) makes the build fail.
 consteval glyph_table pack(const char* const (&rows)[glyph_count * glyph_height])
@@ -884,11 +887,11 @@ consteval glyph_table pack(const char* const (&rows)[glyph_count * glyph_height]
             int x = 0;
             for (; row[x] != '\0'; ++x) {
                 if (x >= glyph_width || (row[x] != '#' && row[x] != '.'))
-                    throw "malformed glyph row";
+                    malformed_glyph_row();
                 bits = (bits << 1) | (row[x] == '#' ? 1u : 0u);
             }
             if (x != glyph_width)
-                throw "malformed glyph row";
+                malformed_glyph_row();
             table[static_cast<std::size_t>(g)][static_cast<std::size_t>(r)] = static_cast<uint8_t>(bits);
         }
     }
