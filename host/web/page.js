@@ -223,6 +223,7 @@
     var stamp = st.size + ':' + st.mtime.getTime();
     if (stamp === this.reportStamp) return;
     this.reportStamp = stamp;
+    window.zantiroPage.reportAt = performance.now();
     var bytes = FS.readFile(path);
     if (relatorio.href.indexOf('blob:') === 0) URL.revokeObjectURL(relatorio.href);
     relatorio.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
@@ -369,6 +370,11 @@
     createZantiro(r.module);
     texto.focus();
   }
+  // exit() ends the program by throwing through the page's turn: not an error.
+  addEventListener('error', function (e) {
+    if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
+  });
+
   window.zantiroPage = { counters: counters, start: start, bannerAt: 0 };
   nova.addEventListener('click', start);
   start();
