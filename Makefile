@@ -1,18 +1,24 @@
-# Builds, runs and tests the program; every target first installs what is missing.
+# Builds, runs and tests the program; every target first installs the Debian
+# packages it needs that are missing (scripts/setup GROUP; see the README).
 BUILD ?= build
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all setup configure build run test bench install package clean web serve test-web
+.PHONY: all setup configure build run test test-arm64 bench install uninstall package package-arm64 clean \
+	web serve test-web
 
 all: build
 
+# What building and testing need; the package test's tools are optional: without
+# them that test is skipped, the others run.
 setup:
-	@scripts/setup
+	@scripts/setup build
+	@scripts/setup --optional package
 
-configure: setup
+configure:
+	@scripts/setup build
 	@cmake -S . -B $(BUILD) -DZANTIRO_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
@@ -21,10 +27,22 @@ build: configure
 run: build
 	./$(BUILD)/zantiro
 
-test: build
+test: setup build
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 
-bench: setup
+# The arm64 build, cross-compiled and run under qemu-aarch64: the unit tests
+# that need no window, then records, texts and pictures compared byte for byte
+# with this machine's build.
+test-arm64: build
+	@scripts/setup arm64
+	@cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+		-DZANTIRO_WERROR=$(WERROR) -DZANTIRO_BENCH=OFF >/dev/null
+	@cmake --build build-arm64 -j$$(nproc) --target zantiro zantiro_geometry_tests zantiro_tests
+	ctest --test-dir build-arm64 --output-on-failure -j$$(nproc) -L unit
+	tests/arm64/compare.sh $(BUILD)/zantiro build-arm64/zantiro
+
+bench: configure
+	@scripts/setup bench
 	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-release -j$$(nproc) --target zantiro_bench zantiro
 	./build-release/bench/zantiro_bench
@@ -36,9 +54,24 @@ bench: setup
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The Debian package, left in the build folder.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# Removes the files the last install recorded, then the program's own folders
+# when they are left empty. The record has no DESTDIR: give the install's.
+uninstall:
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "uninstall: no $(BUILD)/install_manifest.txt" >&2; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' rm -f --
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' -n 1 dirname | \
+		grep '/zantiro\(/\|$$\)' | sort -ru | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+
+# The Debian package, built with Debian's hardening flags in its own folder
+# and left there: build-package/zantiro_<version>_<arch>.deb.
+package:
+	@scripts/setup build package
+	packaging/build-deb build-package
+
+# The same package for arm64: build-package-arm64/zantiro_<version>_arm64.deb.
+package-arm64:
+	@scripts/setup build package arm64
+	packaging/build-deb build-package-arm64 arm64
 
 # The program in a web page (emscripten): build-web/index.html, zantiro.js, zantiro.wasm.
 WEB_BUILD ?= build-web
@@ -54,4 +87,4 @@ serve: web
 	@cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind 127.0.0.1
 
 clean:
-	rm -rf $(BUILD) build-release $(WEB_BUILD)
+	rm -rf $(BUILD) build-release build-package build-arm64 build-package-arm64 $(WEB_BUILD)

@@ -3,15 +3,19 @@
 // significand) and rounded to a double where its value is stored or passed
 // on. wide() starts an extended evaluation from a double (exactly), rounded()
 // marks the one rounding at the store, the argument or the return value.
+//
+// Where long double is that format it is the hardware's; elsewhere, or when
+// ZANTIRO_SOFT_EXTENDED is defined, it is the software copy of it, which
+// gives the same bits.
 #pragma once
 
-#if defined(__EMSCRIPTEN__)
-typedef double extended;  // stand-in until the software format lands
-#else
-typedef long double extended;
+#include <cfloat>
 
-static_assert(sizeof(extended) > sizeof(double) && __LDBL_MANT_DIG__ == 64,
-              "long double must be the 80-bit extended format");
+#if LDBL_MANT_DIG == 64 && !defined(ZANTIRO_SOFT_EXTENDED)
+typedef long double extended;
+#else
+#include "base/soft_extended.h"
+typedef soft_extended extended;
 #endif
 
 constexpr extended wide(double v)

@@ -1,18 +1,14 @@
 #include "base/screen_map.h"
 
-#include <cmath>
-
 #include "base/extended.h"
 
-// Truncates toward zero; 0 when v is not finite or outside the 16-bit range.
+// Truncates toward zero; 0 when v is not finite or its truncation is
+// outside the 16-bit range (a NaN fails both comparisons).
 static int16_t to_pixel(extended v, int16_t* out)
 {
-    if (!std::isfinite(v))
+    if (!(v > -32769.0 && v < 32768.0))
         return 0;
-    extended t = std::trunc(v);
-    if (t < -32768.0L || t > 32767.0L)
-        return 0;
-    *out = static_cast<int16_t>(t);
+    *out = static_cast<int16_t>(v);
     return 1;
 }
 

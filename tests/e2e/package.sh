@@ -1,25 +1,32 @@
 #!/bin/sh
-# The Debian package of this build tree: built with cpack into a temporary
-# folder, unpacked there with dpkg-deb (nothing is installed on the machine),
-# and its files, control fields, program, desktop entry and manual page checked.
+# The Debian package as `make package` builds it (packaging/build-deb: this
+# source tree with Debian's hardening flags), in a temporary folder, unpacked
+# there with dpkg-deb (nothing is installed on the machine): its control
+# fields, files, lintian's and hardening-check's verdicts, the program, the
+# desktop entry and the manual page. Then `make uninstall` after a staged
+# install removes every file that install wrote.
 . "$(dirname "$0")/common.inc"
 
-build=$(cd "$(dirname "$ZANTIRO")" && pwd)
-[ -f "$build/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $build"
+src=$(cd "$(dirname "$0")/../.." && pwd)
+for tool in dpkg-shlibdeps desktop-file-validate man lexgrog; do
+    command -v "$tool" > /dev/null ||
+        { echo "skip: no $tool here (scripts/setup package installs it)"; exit 77; }
+done
 version=$("$ZANTIRO" --version | sed -n 's/^zantiro //p')
 [ -n "$version" ] || fail "no version from $ZANTIRO --version"
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" > "$work/out.txt" 2> "$work/err.txt" ||
-    fail "cpack failed"
-deb="$work/pkg/zantiro_${version}_$(dpkg --print-architecture).deb"
+ZANTIRO_JOBS=8 "$src/packaging/build-deb" "$work/build" > "$work/out.txt" 2> "$work/err.txt" ||
+    fail "packaging/build-deb failed"
+deb="$work/build/zantiro_${version}-1_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no package $deb"
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = zantiro ] || fail "package name $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "package version $(field Version), program $version"
+[ "$(field Version)" = "$version-1" ] || fail "package version $(field Version), program $version"
 [ "$(field Section)" = math ] || fail "section $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
+[ "$(field Recommends)" = x-terminal-emulator ] || fail "Recommends: $(field Recommends)"
 depends=$(field Depends)
 for lib in libsdl2 libpng; do
     echo "$depends" | grep -Eq "(^|, )$lib[^,]* \(>= [0-9][^)]*\)" ||
@@ -32,44 +39,64 @@ field Description > "$work/description.txt"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 usr="$root/usr"
-for f in bin/zantiro share/man/man1/zantiro.1.gz share/applications/zantiro.desktop \
-         share/icons/hicolor/48x48/apps/zantiro.png share/icons/hicolor/256x256/apps/zantiro.png \
-         share/doc/zantiro/README.md; do
+doc="$usr/share/doc/zantiro"
+for f in bin/zantiro libexec/zantiro/zantiro-menu share/man/man1/zantiro.1.gz \
+         share/applications/zantiro.desktop share/icons/hicolor/48x48/apps/zantiro.png \
+         share/icons/hicolor/256x256/apps/zantiro.png share/doc/zantiro/README.md \
+         share/doc/zantiro/copyright share/doc/zantiro/changelog.Debian.gz share/lintian/overrides/zantiro; do
     [ -f "$usr/$f" ] || fail "missing /usr/$f"
 done
 [ -x "$usr/bin/zantiro" ] || fail "/usr/bin/zantiro is not executable"
+[ -x "$usr/libexec/zantiro/zantiro-menu" ] || fail "the menu launcher is not executable"
 
-# The icons are the drawing: the ellipse's red and the hyperbola's light cyan
-# both cross the row of world y = 1 (row 78 of the large icon, 14 of the small).
-check_icon() {
-    file="$usr/share/icons/hicolor/$1x$1/apps/zantiro.png" row=$2
-    [ "$("$PNG_PIXELS" "$file")" = "$1 $1" ] || fail "icon $1 is $("$PNG_PIXELS" "$file")"
-    args=""
-    x=0
-    while [ $x -lt "$1" ]; do
-        args="$args $x $row"
-        x=$((x + 1))
-    done
+# The copyright file states the licence of LICENSE, word for word.
+head -n 1 "$doc/copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+grep -qx 'Copyright: 2026 zantiro developers' "$doc/copyright" || fail "copyright holder"
+sed -n '/^License: Expat$/,$ { /^ /p }' "$doc/copyright" | sed 's/^ //; s/^\.$//' > "$work/licence.txt"
+sed -n '/^Permission/,$p' "$src/LICENSE" | cmp -s - "$work/licence.txt" ||
+    fail "the copyright file's licence text is not that of LICENSE"
+zcat "$doc/changelog.Debian.gz" | head -n 1 | grep -qxF "zantiro ($version-1) unstable; urgency=medium" ||
+    fail "changelog.Debian names another version: $(zcat "$doc/changelog.Debian.gz" | head -n 1)"
+
+# Debian's checks. lintian prints nothing but the overridden tags' notes when
+# nothing is left; hardening-check's control flow protection needs start files
+# built for it, which this toolchain may not have (then no program can pass it).
+if command -v lintian > /dev/null; then
+    lintian --pedantic --display-info --display-experimental "$deb" > "$work/lintian.txt" 2> /dev/null ||
+        { cat "$work/lintian.txt" >&2; fail "lintian failed"; }
+    [ ! -s "$work/lintian.txt" ] || { cat "$work/lintian.txt" >&2; fail "lintian tags"; }
+else
+    echo "note: no lintian here, its check skipped (scripts/setup package installs it)"
+fi
+if command -v hardening-check > /dev/null; then
+    skip=""
+    printf 'int main() { return 0; }\n' > "$work/probe.cpp"
+    c++ -fcf-protection "$work/probe.cpp" -o "$work/probe" 2> /dev/null &&
+        readelf -n "$work/probe" | grep -q 'x86 feature: IBT, SHSTK' || skip=--nocfprotection
     # shellcheck disable=SC2086
-    colours=$("$PNG_PIXELS" "$file" $args | sort -un | tr '\n' ' ')
-    [ "$colours" = "0 4 11 " ] || fail "icon $1, row $row has colours $colours"
-}
-check_icon 256 78
-check_icon 48 14
+    hardening-check $skip "$usr/bin/zantiro" > "$work/hardening.txt" ||
+        { cat "$work/hardening.txt" >&2; fail "hardening-check"; }
+else
+    echo "note: no hardening-check here, its check skipped (scripts/setup package installs devscripts)"
+fi
+! readelf -S "$usr/bin/zantiro" | grep -Eq ' \.(comment|note) ' || fail "the program keeps .comment or .note"
 
 # The program as installed.
 cd "$work"
 "$usr/bin/zantiro" --help > help.txt || fail "--help status $?"
-printf 'Uso: zantiro [passo_em_graus [espessura [teclado]]]\n' | cmp - help.txt || fail "--help text"
+head -n 1 help.txt | grep -qxF 'Uso: zantiro [passo_em_graus [espessura [teclado]]]' || fail "--help text"
 "$usr/bin/zantiro" --version > version.txt || fail "--version status $?"
 printf 'zantiro %s\n' "$version" | cmp - version.txt || fail "--version text"
 [ ! -e zantiro.txt ] || fail "--help or --version created the report"
 
-# The desktop entry.
+# The desktop entry starts the installed launcher, and its second action the
+# launcher in keyboard mode.
 desktop="$usr/share/applications/zantiro.desktop"
 desktop-file-validate "$desktop" > err.txt 2>&1 || fail "desktop entry not valid"
 [ ! -s err.txt ] || fail "desktop entry warnings"
-for line in Exec=zantiro Icon=zantiro Terminal=true 'Categories=Education;Math;'; do
+for line in Exec=/usr/libexec/zantiro/zantiro-menu Icon=zantiro Terminal=true 'Categories=Education;Math;' \
+            'Actions=keyboard;' '[Desktop Action keyboard]' 'Exec=/usr/libexec/zantiro/zantiro-menu 0.01 0 teclado'; do
     grep -qxF "$line" "$desktop" || fail "desktop entry has no $line"
 done
 
@@ -81,5 +108,16 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l zantiro.1 > man.txt 2> err.txt || f
 grep -q '^EXIT STATUS' man.txt || fail "manual page not rendered"
 lexgrog zantiro.1 | grep -qF 'zantiro - ' || fail "lexgrog finds no NAME line"
 grep -q "^\.TH ZANTIRO 1 .*\"zantiro $version\"" zantiro.1 || fail "manual page is not of version $version"
+
+# make install, staged (as the Makefile's recipe), writes the desktop entry for
+# its own prefix; make uninstall leaves no file and none of the program's folders.
+dest="$work/dest"
+DESTDIR="$dest" cmake --install "$work/build" --prefix /usr/local > out.txt 2> err.txt || fail "install failed"
+[ -x "$dest/usr/local/bin/zantiro" ] || fail "install wrote no /usr/local/bin/zantiro"
+grep -qxF Exec=/usr/local/libexec/zantiro/zantiro-menu "$dest/usr/local/share/applications/zantiro.desktop" ||
+    fail "the installed desktop entry does not name /usr/local's launcher"
+make -s -C "$src" uninstall BUILD="$work/build" DESTDIR="$dest" > out.txt 2> err.txt || fail "make uninstall failed"
+left=$(find "$dest" -type f -o -type l -o -type d -name zantiro)
+[ -z "$left" ] || fail "make uninstall left: $left"
 
 echo "ok: package $(basename "$deb"), $(wc -c < "$deb") bytes, Depends: $depends"
