@@ -82,6 +82,16 @@ web:
 		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZANTIRO_BENCH=OFF >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j8
 
+# The page's tests: the unit tests under node, then the sessions in headless
+# Chromium against the native build.
+test-web: web build
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j8 --target zantiro_web_geometry_tests zantiro_web_unit_tests
+	ctest --test-dir $(WEB_BUILD) --output-on-failure -j8
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	@cmake -S . -B $(BUILD) -DZANTIRO_WEB_BUILD=$(abspath $(WEB_BUILD)) >/dev/null
+	@cmake --build $(BUILD) -j8 --target native_reference
+	ctest --test-dir $(BUILD) --output-on-failure -R '^web_'
+
 serve: web
 	@echo "http://127.0.0.1:$(PORT)/"
 	@cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind 127.0.0.1

@@ -1,13 +1,12 @@
 // The program's calls into the page (page.js holds the page's side). The
-// waits suspend the program through Asyncify until the page wakes it.
+// waits suspend the program through Asyncify until the page wakes it (the
+// page's build has it; the unit tests, which never wait here, do not).
 mergeInto(LibraryManager.library, {
-  zantiro_page_wait__deps: ['$Asyncify'],
   zantiro_page_wait: function(timeout) {
     return Asyncify.handleSleep(function(wake) {
       Module.page.wait(timeout, wake);
     });
   },
-  zantiro_page_yield__deps: ['$Asyncify'],
   zantiro_page_yield: function() {
     return Asyncify.handleSleep(function(wake) {
       Module.page.turn(wake);
@@ -50,12 +49,17 @@ mergeInto(LibraryManager.library, {
   // Standard input is the text screen: a read waits for a whole line (or
   // the end of input, Ctrl+D on an empty line). Other descriptors read as
   // the file system has them.
-  fd_read__deps: ['$SYSCALLS', '$Asyncify', '$FS'],
+  fd_read__deps: ['$SYSCALLS', '$FS'],
   fd_read: function(fd, iov, iovcnt, pnum) {
     if (fd !== 0) {
-      var stream = SYSCALLS.getStreamFromFD(fd);
-      HEAP32[pnum >> 2] = SYSCALLS.doReadv(stream, iov, iovcnt);
-      return 0;
+      try {
+        var stream = SYSCALLS.getStreamFromFD(fd);
+        HEAP32[pnum >> 2] = SYSCALLS.doReadv(stream, iov, iovcnt);
+        return 0;
+      } catch (e) {
+        if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
+        return e.errno;
+      }
     }
     return Asyncify.handleSleep(function(wake) {
       Module.page.readLine(function(bytes) {
