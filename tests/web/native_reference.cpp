@@ -43,6 +43,9 @@ int main(int argc, char** argv)
         } else if (what == "type") {
             std::string rest;
             std::getline(words >> std::ws, rest);
+            // \b: Backspace, the character before is erased.
+            for (size_t at; (at = rest.find("\\b")) != std::string::npos;)
+                rest.erase(at == 0 ? 0 : at - 1, at == 0 ? 2 : 3);
             typed += rest + "\n";
         } else if (what == "click" && words >> x >> y) {
             display.move(t, x, y);

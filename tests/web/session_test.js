@@ -131,7 +131,11 @@ async function idleCheck(page, phase) {
         break;
       case 'type':
         await page.focus('#texto');
-        await page.keyboard.type(a.rest.join(' '));
+        // \b: Backspace, the character before is erased.
+        for (const part of a.rest.join(' ').split(/(\\b)/)) {
+          if (part === '\\b') await page.keyboard.press('Backspace');
+          else await page.keyboard.type(part);
+        }
         await page.keyboard.press('Enter');
         await page.evaluate(() => { zantiroPage.clickAt = performance.now(); });
         break;
@@ -198,6 +202,12 @@ async function idleCheck(page, phase) {
     const text = await page.evaluate(() => document.getElementById('texto').textContent);
     assert.strictEqual(summary(text), summary(fs.readFileSync(path.join(native, 'out.txt'), 'latin1')),
       'the summary');
+
+    // A new run starts from the button, with the page's text screen cleared.
+    await page.click('#nova');
+    await until('the new run', () => page.evaluate(() => zantiroPage.status === undefined &&
+      /^\s*-+ ZANTIRO\.EXE/.test(document.getElementById('texto').textContent) &&
+      document.getElementById('nova').hidden));
 
     const size = (f) => fs.statSync(path.join(webBuild, f)).size;
     console.log(`ok: ${path.basename(sessionFile)}; banner at ${bannerAt.toFixed(0)} ms after navigation; ` +
