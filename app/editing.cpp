@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/events.h"
 #include "platform/timer.h"
+#include "platform/window_title.h"
 #include "report/console_texts.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
@@ -76,6 +77,8 @@ int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind)
     std::snprintf(text, sizeof text, "%s", conic_name(kind));
     field_write(name_field, previous_colour, text);
 
+    platform::set_window_title(
+        "ZANTIRO - clique perto de um ponto para move-lo; longe de todos, ou uma tecla, termina");
     mouse_set_cursor(8, 8, &crosshair_cursor);
     mouse_show();
     // The press that put the point down is usually still held now that the
@@ -94,6 +97,8 @@ int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind)
     if (k == 0)
         return editing_end_run;
 
+    std::snprintf(text, sizeof text, "ZANTIRO - clique onde o ponto %d deve ficar", k);
+    platform::set_window_title(text);
     mouse_set_cursor(5, 1, &hand_cursor);
     mouse_show();
     delay(500);

@@ -1,8 +1,11 @@
 #include "app/pass.h"
 
+#include "app/command_line.h"
+#include "app/construction.h"
 #include "geometry/conic_fit.h"
 #include "geometry/tracing.h"
 #include "platform/events.h"
+#include "platform/progress.h"
 #include "report/record.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
@@ -12,18 +15,43 @@ static void plot_curve_pixel(int16_t px, int16_t py, void*)
     plot_pixel(px, py, curve_colour);
 }
 
-// The window stays responsive during a long sweep; a close ends it.
-static bool keep_window_responsive(int64_t, double, void*)
+// A pass that has taken this long shows how far it is.
+constexpr unsigned long long progress_after_ms = 1000;
+
+struct pass_watch {
+    unsigned long long started_ms;
+    int shown_percent;  // -1 until progress is shown
+};
+
+// The window stays responsive during a long sweep (a close ends it), and
+// after a second the share of the turn swept so far is shown.
+static bool look_at_pass(int64_t, double next_angle, void* context)
 {
-    return platform::keep_responsive();
+    pass_watch& w = *static_cast<pass_watch*>(context);
+    const bool closed = platform::keep_responsive();
+    if (platform::now_ms() - w.started_ms >= progress_after_ms) {
+        int percent = static_cast<int>(next_angle / 360.0 * 100.0);
+        percent = percent < 0 ? 0 : percent > 99 ? 99 : percent;
+        if (percent != w.shown_percent) {
+            w.shown_percent = percent;
+            platform::show_progress(percent);
+        }
+    }
+    return closed;
 }
 
 void trace_conic(const point_table& points)
 {
     for (int i = 1; i <= 5; ++i)
         draw_marker(points[i].x, points[i].y, marker_colour);
-    const sweep_watch watch = {keep_window_responsive, nullptr, 4096};
+    if (show_construction) {
+        sweep_shown(points, plot_curve_pixel);
+        return;
+    }
+    pass_watch progress = {platform::now_ms(), -1};
+    const sweep_watch watch = {look_at_pass, &progress, 4096};
     sweep_conic_pixels(points, plot_curve_pixel, nullptr, &watch);
+    platform::end_progress();
 }
 
 conic_kind run_pass(const point_table& points)

@@ -1,6 +1,8 @@
 #include "app/run.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/command_line.h"
 #include "app/editing.h"
@@ -11,7 +13,9 @@
 #include "platform/console.h"
 #include "host/display.h"
 #include "platform/graphics.h"
+#include "host/standard_streams.h"
 #include "host/text_file.h"
+#include "platform/framebuffer.h"
 #include "report/console_texts.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
@@ -23,7 +27,14 @@ static int end_run(int status)
         report_file = nullptr;
     }
     host::shutdown_display();
-    std::fflush(stdout);
+    // A summary that never reached standard output is a failed run too.
+    const int out_error = host::standard_output_error();
+    if (out_error != 0) {
+        std::fprintf(stderr, "zantiro: a saida padrao nao pode ser gravada: %s\n",
+                     std::strerror(out_error));
+        if (status == 0)
+            status = 1;
+    }
     return status;
 }
 
@@ -39,11 +50,19 @@ int zantiro_main(int argc, char** argv)
 
     report_file = host::open_text_file(report_file_name);
     if (report_file == nullptr) {
-        std::printf("\nERRO: arquivo nao pode ser aberto.\n");
+        if (errno == EWOULDBLOCK)
+            std::printf("\nERRO: o arquivo %s esta em uso por outra execucao\n", report_file_name);
+        else
+            std::printf("\nERRO: arquivo nao pode ser aberto.\n");
         return end_run(1);
     }
 
-    int16_t mouse_mode = argc >= 4 ? 0 : mouse_reset();
+    int16_t mouse_mode = keyboard_requested ? 0 : mouse_reset();
+    if (!keyboard_requested && mouse_mode == 0) {
+        std::fprintf(stderr, "zantiro: sem janela (nenhum sistema grafico); modo teclado, a figura "
+                             "sera gravada em arquivo\n");
+        std::fflush(stderr);
+    }
     show_banner(mouse_mode);
 
     if (mouse_mode != 0) {
@@ -83,6 +102,7 @@ int zantiro_main(int argc, char** argv)
     std::fclose(report_file);
     report_file = nullptr;
     show_summary(points);
-    // A record that could not be written was reported when it failed.
-    return end_run(report_error != 0 ? 1 : 0);
+    // A record or a picture that could not be written was reported when it
+    // failed.
+    return end_run(report_error != 0 || platform::offscreen_picture_error() != 0 ? 1 : 0);
 }

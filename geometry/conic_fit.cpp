@@ -7,6 +7,22 @@
 
 namespace {
 
+bool all_finite(const double (&k)[6])
+{
+    for (double X : k)
+        if (!std::isfinite(X))
+            return false;
+    return true;
+}
+
+// Points whose minors overflow determine no conic in these numbers: nothing
+// is recorded and the coefficients shown are zeros, not infinities or NaNs.
+conic_kind not_representable(double& A, double& B, double& C, double& D, double& E, double& F)
+{
+    A = B = C = D = E = F = 0.0;
+    return 0;
+}
+
 // Fills rows 1..5 with the monomials x^2, y^2, xy, x, y, 1 of P1..P5,
 // leaving out the monomial numbered `skip` (0 for x^2 ... 5 for 1).
 void fill_minor(matrix8& a, const point_table& points, int skip)
@@ -46,12 +62,15 @@ conic_kind fit_conic(const point_table& points, double& A, double& B, double& C,
     E = minor(a, points, 4);
     F = -minor(a, points, 5);
 
+    // Finite minors keep the normalised values within [-1, 1]: this one
+    // check covers them too.
+    if (!all_finite({A, B, C, D, E, F}))
+        return not_representable(A, B, C, D, E, F);
     const double rest[5] = {B, C, D, E, F};
     double m = std::fabs(A);
     for (double X : rest)
         if (std::fabs(X) > m)
             m = std::fabs(X);
-    // Written so that a NaN maximum stops here too.
     if (!(m >= epsilon))
         return 0;
 

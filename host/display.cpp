@@ -9,8 +9,19 @@ namespace {
 
 display* installed = nullptr;
 bool offscreen_on = false;
+window_icon icon;
 
 }  // namespace
+
+void set_program_icon(const uint8_t* indices, int side)
+{
+    icon = {indices, side};
+}
+
+window_icon program_icon()
+{
+    return icon;
+}
 
 display& current_display()
 {

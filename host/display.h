@@ -59,6 +59,15 @@ protected:
     ~display() = default;
 };
 
+// The picture a window shows as its icon: side x side colour indices.
+struct window_icon {
+    const uint8_t* indices = nullptr;
+    int side = 0;
+};
+// Gives windows opened from now on this icon (the pixels are not copied).
+void set_program_icon(const uint8_t* indices, int side);
+window_icon program_icon();
+
 // The display in use: the framebuffer without a window while graphics mode
 // runs off-screen, otherwise the SDL window unless another was installed.
 display& current_display();

@@ -1,10 +1,13 @@
 #include "host/picture_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "host/size_limit_signal.h"
 #include <cstdio>
 #include <vector>
 
@@ -67,6 +70,7 @@ int write_png_fd(int fd, const char* path, const uint8_t* indices, int width, in
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 16;
     errno = 0;
+    size_limit_signal_ignored limit;  // past a size limit: EFBIG, not SIGXFSZ
     bool ok = png_image_write_to_stdio(&image, f, 0, pixels.data(), width, colormap) != 0;
     int err = ok ? 0 : (errno != 0 ? errno : EIO);
     png_image_free(&image);
@@ -89,7 +93,8 @@ bool write_png(const char* path, const uint8_t* indices, int width, int height)
     return fd >= 0 && write_png_fd(fd, path, indices, width, height) == 0;
 }
 
-int save_picture(const uint8_t* pixels, int width, int height, char* name_out, size_t name_size)
+int save_picture(const uint8_t* pixels, int width, int height, char* name_out, size_t name_size,
+                 const char* also_free)
 {
     if (!valid_image(pixels, width, height))
         return EINVAL;
@@ -97,6 +102,13 @@ int save_picture(const uint8_t* pixels, int width, int height, char* name_out, s
     // thousands of earlier screenshots are passed over at once.
     char name[32];
     for (long n = 1; n <= max_screenshots; ++n) {
+        if (also_free) {
+            char beside[48];
+            std::snprintf(beside, sizeof beside, "zantiro-%03ld%s", n, also_free);
+            struct stat st;
+            if (::lstat(beside, &st) == 0)
+                continue;
+        }
         std::snprintf(name, sizeof name, "zantiro-%03ld.png", n);
         int fd = create_new(name);
         if (fd < 0) {

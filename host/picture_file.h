@@ -13,8 +13,10 @@ bool write_png(const char* path, const uint8_t* indices, int width, int height);
 // Saves width x height colour indices as zantiro-NNN.png in the current
 // directory (zantiro-1000.png after 999, and so on), the first free number,
 // created exclusively: no file is overwritten and no link followed. Returns
-// 0 and the name in name_out, or the errno value of the failure.
+// 0 and the name in name_out, or the errno value of the failure. With
+// also_free (an extension such as ".gif"), zantiro-NNN with that extension
+// must be free as well, for a file saved beside the picture.
 int save_picture(const uint8_t* indices, int width, int height, char* name_out,
-                 size_t name_size);
+                 size_t name_size, const char* also_free = nullptr);
 
 }  // namespace host

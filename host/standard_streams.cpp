@@ -4,8 +4,65 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+
+#include "host/size_limit_signal.h"
 
 namespace host {
+
+namespace {
+
+bool watched = false;
+int first_error = 0;
+
+// Writes to descriptor 1, resuming after interruptions and short writes.
+// Returns the bytes taken; fewer than size marks the stream as failed.
+ssize_t write_out(void*, const char* buf, size_t size)
+{
+    size_limit_signal_ignored limit;  // past a size limit: EFBIG, not SIGXFSZ
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(1, buf + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (first_error == 0)
+                first_error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+void watch_standard_output()
+{
+    if (watched)
+        return;
+    cookie_io_functions_t io = {};
+    io.write = write_out;
+    FILE* out = ::fopencookie(nullptr, "w", io);
+    if (out == nullptr)
+        return;
+    // A terminal sees each line at once, anything else whole buffers.
+    ::setvbuf(out, nullptr, ::isatty(1) ? _IOLBF : _IOFBF, BUFSIZ);
+    std::fflush(stdout);
+    stdout = out;
+    watched = true;
+}
+
+int standard_output_error()
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (first_error != 0)
+        return first_error;
+    if (flushed && !std::ferror(stdout))
+        return 0;
+    return errno != 0 ? errno : EIO;
+}
 
 void open_missing_standard_streams()
 {

@@ -8,4 +8,11 @@ namespace host {
 // texts of the screen, or a library's messages).
 void open_missing_standard_streams();
 
+// Makes stdout a stream that keeps the errno value of its first failed write
+// (stdio forgets it once the buffer is dropped); buffered as before.
+void watch_standard_output();
+// Flushes stdout; 0 when everything written to it reached its descriptor,
+// otherwise the errno value of the first failure (EIO when unknown).
+int standard_output_error();
+
 }  // namespace host

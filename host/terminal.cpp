@@ -32,10 +32,16 @@ struct caught_signal {
     int sig;
     void (*handler)(int);
 };
+// Every signal whose default action ends the program, except the ones a
+// fault of the program itself raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGTRAP, SIGSYS), which are left to debuggers and sanitizers.
 constexpr caught_signal caught_signals[] = {
-    {SIGINT, restore_on_signal},  {SIGTERM, restore_on_signal}, {SIGHUP, restore_on_signal},
-    {SIGQUIT, restore_on_signal}, {SIGPIPE, restore_on_signal}, {SIGTSTP, stop_on_signal},
-    {SIGCONT, continue_on_signal},
+    {SIGINT, restore_on_signal},    {SIGTERM, restore_on_signal},   {SIGHUP, restore_on_signal},
+    {SIGQUIT, restore_on_signal},   {SIGPIPE, restore_on_signal},   {SIGUSR1, restore_on_signal},
+    {SIGUSR2, restore_on_signal},   {SIGALRM, restore_on_signal},   {SIGVTALRM, restore_on_signal},
+    {SIGPROF, restore_on_signal},   {SIGXCPU, restore_on_signal},   {SIGXFSZ, restore_on_signal},
+    {SIGIO, restore_on_signal},     {SIGPWR, restore_on_signal},    {SIGSTKFLT, restore_on_signal},
+    {SIGTSTP, stop_on_signal},      {SIGCONT, continue_on_signal},
 };
 constexpr int signal_count = sizeof caught_signals / sizeof caught_signals[0];
 struct sigaction previous_actions[signal_count];

@@ -13,9 +13,12 @@ bool terminal_enabled();
 int open_terminal();
 
 // Saves the terminal's settings and switches to non-canonical mode without
-// echo (signals from the keyboard stay on). While the mode is on, SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT and SIGPIPE restore the saved settings before they
-// end the program; SIGTSTP restores them before the program stops, and on
+// echo (signals from the keyboard stay on). While the mode is on, every
+// signal that ends the program by default (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+// SIGIO, SIGPWR, SIGSTKFLT; not the program's own faults) restores the saved
+// settings before it ends the program; SIGTSTP restores them before the
+// program stops, and on
 // SIGCONT the mode is applied again (when in the foreground).
 // False when the settings cannot be read or changed.
 bool enter_raw_mode(int fd);

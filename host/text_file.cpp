@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "host/size_limit_signal.h"
 
 namespace host {
 
@@ -114,7 +117,11 @@ ssize_t sink_write(void* cookie, const char* buf, size_t size)
         const size_t n = std::min(size - taken, chunk);
         const size_t len = translate(buf + taken, n, out);
         int error = 0;
-        const size_t written = write_all(fd, out, len, &error);
+        size_t written;
+        {
+            size_limit_signal_ignored limit;
+            written = write_all(fd, out, len, &error);
+        }
         if (written < len) {
             // Count the input bytes whose translation fully reached the file.
             size_t pos = 0;
@@ -146,12 +153,38 @@ int sink_close(void* cookie)
 
 FILE* open_text_file(const char* path)
 {
+    // Emptied only once this run holds the lock, so that a run finding the
+    // file in use leaves it as it is.
     int fd;
     do
-        fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return nullptr;
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    // A file that cannot be locked at all (a device, some network folders)
+    // is used without the lock; only one held by another run is refused.
+    if (locked != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        errno = EWOULDBLOCK;
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        int cut;
+        do
+            cut = ::ftruncate(fd, 0);
+        while (cut != 0 && errno == EINTR);
+        if (cut != 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return nullptr;
+        }
+    }
 
     cookie_io_functions_t io = {};
     io.write = sink_write;
@@ -187,19 +220,21 @@ int write_text_whole(FILE* f, const char* text, size_t len)
     std::string out(2 * len, '\0');
     out.resize(translate(text, len, out.data()));
 
-    // Pipes and terminals have no position; they cannot be cut back.
-    const off_t start = ::lseek(sink->fd, 0, SEEK_CUR);
+    // The writes append (O_APPEND): the text starts at the file's end, also
+    // when the file was cut behind the program's back. Pipes and terminals
+    // have no end to find; they cannot be cut back.
+    const off_t start = ::lseek(sink->fd, 0, SEEK_END);
     int error = 0;
     size_t written;
     {
         pipe_signal_held held;
+        size_limit_signal_ignored limit;
         written = write_all(sink->fd, out.data(), out.size(), &error);
     }
     if (written < out.size()) {
         if (start >= 0 && written > 0) {
             while (::ftruncate(sink->fd, start) != 0 && errno == EINTR) {
             }
-            ::lseek(sink->fd, start, SEEK_SET);
         }
         return error;
     }

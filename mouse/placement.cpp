@@ -7,6 +7,7 @@
 #include "mouse/mouse_driver.h"
 #include "platform/events.h"
 #include "platform/timer.h"
+#include "platform/window_title.h"
 #include "report/keyboard_entry.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
@@ -19,6 +20,14 @@ void show_coordinates(int16_t x, int16_t y, int16_t colour)
     field_write(coordinate_field, colour, text);
 }
 
+// The title names the point the next press places.
+static void ask_for_point(int16_t number)
+{
+    char title[48];
+    std::snprintf(title, sizeof title, "ZANTIRO - clique o ponto %d de 5", number);
+    platform::set_window_title(title);
+}
+
 // Five presses of the left button place P1 to P5; the coordinate field
 // follows the pointer meanwhile. 0 when the window is closed first.
 static int16_t read_points_mouse(point_table& points, pixel_table& pixels)
@@ -27,6 +36,7 @@ static int16_t read_points_mouse(point_table& points, pixel_table& pixels)
     int16_t previous_y = -1;
     int16_t count = 0;
 
+    ask_for_point(1);
     mouse_show();
     while (count < 5) {
         int16_t x = 0;
@@ -50,6 +60,8 @@ static int16_t read_points_mouse(point_table& points, pixel_table& pixels)
         points[count] = pixel_to_world(x, y);
         mouse_hide();
         draw_marker(points[count].x, points[count].y, marker_colour);
+        if (count < 5)
+            ask_for_point(static_cast<int16_t>(count + 1));
         mouse_show();
         delay(500);
     }

@@ -24,8 +24,8 @@ install(CODE "
 install(FILES ${CMAKE_BINARY_DIR}/zantiro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 install(FILES README.md ${ZANTIRO_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The README shows this picture.
-install(FILES docs/mouse-session.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The README shows these pictures.
+install(FILES docs/mouse-session.png docs/construction.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # make package: a Debian package of the files above.
 set(ZANTIRO_MAINTAINER "zantiro packager <zantiro@localhost.invalid>"

@@ -11,6 +11,7 @@
 #include "platform/mouse_interrupt.h"
 #include "platform/presenter.h"
 #include "platform/screenshot.h"
+#include "platform/window_title.h"
 #include "host/terminal.h"
 
 namespace platform {
@@ -57,7 +58,7 @@ void take_screenshot()
         std::snprintf(title, sizeof title, "ZANTIRO - figura nao gravada: %s", std::strerror(err));
     else
         std::snprintf(title, sizeof title, "ZANTIRO - %s", name);
-    host::current_display().set_title(title);
+    set_window_title(title);
 }
 
 void handle(const host::display_event& e)
@@ -192,6 +193,10 @@ void begin_graphics_input()
     closed = false;
     mouse_release_all();
     reset_presenter();
+    // A new session: the clock may be another display's.
+    last_pump = now_ms();
+    // Each graphics session starts with the plain title.
+    set_window_title("ZANTIRO");
     input_on = true;
     drop_terminal();
     terminal_fd = host::open_terminal();

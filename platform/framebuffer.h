@@ -18,6 +18,9 @@ int screen_height();
 bool graphics_on();
 // True while graphics mode draws into a framebuffer that no window shows.
 bool graphics_offscreen();
+// 0, or the errno value of the off-screen picture that closegraph could not
+// save in this graphics session.
+int offscreen_picture_error();
 
 // Colour indices 0..15, screen_width per row, screen_height() rows.
 const uint8_t* framebuffer_pixels();

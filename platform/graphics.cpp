@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "host/display.h"
+#include "platform/animation.h"
 #include "platform/events.h"
 #include "platform/font8x8.h"
 #include "platform/framebuffer.h"
@@ -25,6 +26,8 @@ int selected_rows = platform::max_screen_height;  // for the next initgraph
 int rows = platform::max_screen_height;           // of the current screen
 bool on = false;
 bool offscreen = false;
+// The errno value of the last off-screen picture that could not be saved.
+int picture_error = 0;
 bool dirty = false;
 bool plotted = false;
 int result = grOk;
@@ -167,11 +170,13 @@ void initgraph(int* graphdriver, int* graphmode, const char*)
     }
 
     rows = new_rows;
+    picture_error = 0;
     std::memset(pixels, 0, sizeof pixels);
     viewport = rect{0, 0, platform::screen_width - 1, rows - 1};
     clipping = true;
     colour = default_colour;
     mark_all_changed();
+    platform::forget_recorded_animation();
     on = true;
     if (graphdriver)
         *graphdriver = driver;
@@ -269,12 +274,16 @@ void closegraph()
         host::use_offscreen(false);
         offscreen = false;
         char name[64];
-        int err = platform::save_screenshot(name, sizeof name);
+        // An animation goes beside the picture, under the same number.
+        int err = platform::save_screenshot(name, sizeof name,
+                                            platform::animation_recorded() ? ".gif" : nullptr);
+        picture_error = err;
         if (err == 0)
             std::fprintf(stderr, "zantiro: figura gravada em %s\n", name);
         else
             std::fprintf(stderr, "zantiro: figura nao gravada: %s\n", std::strerror(err));
         std::fflush(stderr);
+        platform::save_recorded_animation(err == 0 ? name : nullptr, err);
     }
 }
 
@@ -294,6 +303,11 @@ int screen_height()
 bool graphics_on()
 {
     return on;
+}
+
+int offscreen_picture_error()
+{
+    return picture_error;
 }
 
 bool graphics_offscreen()

@@ -34,6 +34,7 @@ struct driver_state {
     int hot_x = 0, hot_y = 0;
     uint16_t shape[32] = {};
     unsigned long long seen = ~0ull;  // the poll mark of the last state call
+    unsigned long long presses = 0;   // every button that went down, counted
 };
 
 driver_state mouse;
@@ -155,6 +156,7 @@ void mouse_button_changed(unsigned button, bool down, int x, int y)
     if (down) {
         mouse.buttons |= button;
         mouse.pressed |= button;
+        ++mouse.presses;
         mouse.press_x[i] = mouse.x;
         mouse.press_y[i] = mouse.y;
         return;
@@ -177,6 +179,16 @@ void mouse_release_all()
 unsigned mouse_latched_presses()
 {
     return mouse.latched;
+}
+
+unsigned long long mouse_presses()
+{
+    return mouse.presses;
+}
+
+unsigned mouse_buttons_down()
+{
+    return mouse.buttons;
 }
 
 void mouse_keep_latched_presses(unsigned buttons)

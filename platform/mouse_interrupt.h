@@ -32,6 +32,9 @@ void mouse_release_all();
 // one so that none is lost. delay() drops those made during its wait.
 unsigned mouse_latched_presses();
 void mouse_keep_latched_presses(unsigned buttons);
+// Presses counted since the program began, and the buttons down now.
+unsigned long long mouse_presses();
+unsigned mouse_buttons_down();
 
 // What the cursor overlay draws.
 struct mouse_cursor {

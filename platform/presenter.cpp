@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/display.h"
+#include "platform/construction_overlay.h"
 #include "platform/cursor_overlay.h"
 #include "platform/events.h"
 #include "platform/framebuffer.h"
@@ -39,6 +40,12 @@ screen_rect cursor_box(const mouse_cursor& c, int height)
                        std::min(height - 1, c.y - c.hot_y + 15)};
 }
 
+screen_rect clip_to_screen(const screen_rect& r, int height)
+{
+    return screen_rect{std::max(0, r.left), std::max(0, r.top), std::min(screen_width - 1, r.right),
+                       std::min(height - 1, r.bottom)};
+}
+
 // Adds r to the list, merged with every rectangle it overlaps.
 void add_rect(screen_rect* rects, int& count, screen_rect r)
 {
@@ -70,11 +77,13 @@ long long frame_due_in()
 {
     if (!graphics_input())
         return -1;
-    if (!shown_before || whole_frame_wanted || framebuffer_plotted())
+    // Under the construction the curve's new pixels wait for the refresh too:
+    // each frame shows a step of it.
+    if (!shown_before || whole_frame_wanted || (framebuffer_plotted() && !construction_shown()))
         return 0;
     mouse_cursor cursor;
     current_mouse_cursor(cursor);
-    if (!framebuffer_dirty() && same_cursor(cursor, shown_cursor))
+    if (!framebuffer_dirty() && !construction_changed() && same_cursor(cursor, shown_cursor))
         return -1;
     unsigned long long due = last_present + static_cast<unsigned long long>(refresh_interval_ms());
     unsigned long long now = now_ms();
@@ -90,7 +99,7 @@ void present_changes()
     const int h = std::clamp(screen_height(), 1, max_screen_height);
     const uint8_t* pixels = framebuffer_pixels();
 
-    screen_rect rects[max_dirty_rects + 2];
+    screen_rect rects[max_dirty_rects + 3];
     int count = 0;
     bool compose = cursor.visible;
     const bool own_cursor = host::current_display().show_cursor(
@@ -102,6 +111,9 @@ void present_changes()
         int n = framebuffer_dirty_rects(changed);
         for (int i = 0; i < n; ++i)
             add_rect(rects, count, changed[i]);
+        // The construction is drawn again wherever it is or was.
+        if (construction_shown() || construction_changed())
+            add_rect(rects, count, clip_to_screen(construction_box(), h));
         const screen_rect now_box = cursor_box(cursor, h);
         if (!same_cursor(cursor, shown_cursor)) {
             if (shown_cursor.visible)
@@ -124,16 +136,25 @@ void present_changes()
             std::memcpy(frame + y * screen_width + r.left, pixels + y * screen_width + r.left,
                         static_cast<size_t>(r.right - r.left + 1));
     }
+    compose_construction(frame, screen_width, h);
     if (compose && !own_cursor)
         compose_cursor(frame, screen_width, h, cursor.shape, cursor.hot_x, cursor.hot_y, cursor.x,
                        cursor.y);
     if (count > 0)
         host::current_display().present(frame, screen_width, h, rects, count);
     clear_framebuffer_dirty();
+    construction_presented();
     shown_cursor = cursor;
     shown_before = true;
     whole_frame_wanted = false;
     last_present = now_ms();
+}
+
+void compose_picture(uint8_t* out)
+{
+    const int h = std::clamp(screen_height(), 1, max_screen_height);
+    std::memcpy(out, framebuffer_pixels(), static_cast<size_t>(screen_width) * h);
+    compose_construction(out, screen_width, h);
 }
 
 void present_if_due()

@@ -2,6 +2,8 @@
 // composed in, handed to the display at the pace the picture needs.
 #pragma once
 
+#include <cstdint>
+
 namespace platform {
 
 // Time between two display refreshes, at least 1 ms.
@@ -15,6 +17,10 @@ long long frame_due_in();
 // those to the display.
 void present_changes();
 void present_if_due();
+
+// The picture with the construction (if shown) composed in, without the
+// mouse cursor: screen_width x screen_height() colour indices.
+void compose_picture(uint8_t* out);
 
 // The window's image was lost: the next frame is shown whole.
 void want_whole_frame();

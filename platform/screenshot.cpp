@@ -5,10 +5,10 @@
 
 namespace platform {
 
-int save_screenshot(char* name_out, size_t name_size)
+int save_screenshot(char* name_out, size_t name_size, const char* also_free)
 {
     return host::save_picture(framebuffer_pixels(), screen_width, screen_height(), name_out,
-                              name_size);
+                              name_size, also_free);
 }
 
 }  // namespace platform

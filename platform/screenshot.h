@@ -8,6 +8,7 @@ namespace platform {
 // Saves the framebuffer (never the mouse cursor) under the first free
 // zantiro-NNN.png. Returns 0 and the name in name_out, or the errno value of
 // the failure.
-int save_screenshot(char* name_out, size_t name_size);
+// also_free: as for host::save_picture.
+int save_screenshot(char* name_out, size_t name_size, const char* also_free = nullptr);
 
 }  // namespace platform

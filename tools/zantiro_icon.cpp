@@ -1,9 +1,10 @@
 // Draws the program's icon with its own construction: an ellipse in the
 // colours of a first pass, and a hyperbola across it, each through its five
 // marked points. The drawing is made on the headless display and written as
-// a 256 x 256 crop about the world origin and a 48 x 48 reduction of it.
+// a 256 x 256 crop about the world origin and a 48 x 48 reduction of it;
+// the reduction also as a C++ header, for the window's own icon.
 //
-// Usage: zantiro_icon icon-256.png icon-48.png
+// Usage: zantiro_icon icon-256.png icon-48.png icon-48.h
 
 #include <unistd.h>
 
@@ -76,12 +77,29 @@ bool write(const char* path, const std::vector<uint8_t>& pixels, int side)
     return true;
 }
 
+// The pixels as an array of colour indices, side x side, row by row.
+bool write_header(const char* path, const std::vector<uint8_t>& pixels, int side)
+{
+    FILE* f = std::fopen(path, "w");
+    if (!f) {
+        std::fprintf(stderr, "zantiro_icon: cannot write %s\n", path);
+        return false;
+    }
+    std::fprintf(f, "// Drawn by zantiro_icon at build time.\n#pragma once\n#include <cstdint>\n");
+    std::fprintf(f, "constexpr int zantiro_icon_side = %d;\n", side);
+    std::fprintf(f, "constexpr uint8_t zantiro_icon_pixels[%d] = {", side * side);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        std::fprintf(f, "%s%d,", i % static_cast<size_t>(side) == 0 ? "\n" : "", pixels[i]);
+    std::fprintf(f, "\n};\n");
+    return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zantiro_icon icon-256.png icon-48.png\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: zantiro_icon icon-256.png icon-48.png icon-48.h\n");
         return 2;
     }
 
@@ -116,5 +134,8 @@ int main(int argc, char** argv)
     closegraph();
     host::use_display(nullptr);
 
-    return write(argv[1], large, large_side) && write(argv[2], small, small_side) ? 0 : 1;
+    return write(argv[1], large, large_side) && write(argv[2], small, small_side) &&
+                   write_header(argv[3], small, small_side)
+               ? 0
+               : 1;
 }

@@ -2,13 +2,16 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/palette.h"
 #include "host/window_pixels.h"
+#include "host/sdl/window_frame.h"
 #include "host/sdl/x11_connection.h"
 
 namespace host {
@@ -22,6 +25,8 @@ constexpr int default_refresh_ms = 16;  // 60 Hz
 constexpr int first_frame_width = 640;
 constexpr int first_frame_height = 480;
 constexpr int max_shown_rects = 8;
+// How long a new window waits for its window manager to tell its frame.
+constexpr int frame_wait_ms = 300;
 
 bool is_modifier(SDL_Scancode s)
 {
@@ -42,6 +47,17 @@ bool is_modifier(SDL_Scancode s)
     default:
         return false;
     }
+}
+
+// Print Screen, and F12 and Ctrl+S for desktops that take Print Screen
+// for themselves: they save the picture and are not keys of the program.
+bool is_screenshot_key(const SDL_Keysym& k)
+{
+    if (k.scancode == SDL_SCANCODE_PRINTSCREEN || k.sym == SDLK_PRINTSCREEN)
+        return true;
+    if (k.scancode == SDL_SCANCODE_F12 || k.sym == SDLK_F12)
+        return true;
+    return k.sym == SDLK_s && (k.mod & KMOD_CTRL) != 0;
 }
 
 unsigned button_bit(Uint8 button)
@@ -96,14 +112,26 @@ public:
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
-        // Made once, at its final size: the largest whole scale that fits.
-        int scale = fitting_scale(width, height);
+        // The largest whole scale that fits the usable desktop; once the
+        // window manager tells the size of its frame, the frame must fit too.
+        const int scale = fitting_scale(width, height, 0, 0);
         window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                                    SDL_WINDOWPOS_CENTERED_DISPLAY(0), width * scale,
                                    height * scale, SDL_WINDOW_RESIZABLE);
         if (!window_)
             return false;
         SDL_SetWindowMinimumSize(window_, width, height);
+        set_icon();
+        frame_size frame;
+        if (scale > 1 && window_frame(window_, frame_wait_ms, &frame)) {
+            const int framed =
+                fitting_scale(width, height, frame.left + frame.right, frame.top + frame.bottom);
+            if (framed < scale) {
+                SDL_SetWindowSize(window_, width * framed, height * framed);
+                SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                                      SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+            }
+        }
         if (!SDL_GetWindowSurface(window_)) {
             close();
             return false;
@@ -237,34 +265,92 @@ private:
     // Starts SDL's video on a real desktop. Left to itself SDL would fall back
     // to its offscreen driver and "open" an invisible window where there is
     // no display, so only the X11 or Wayland display named by the environment
-    // is tried, unless SDL_VIDEODRIVER asks for a driver explicitly.
+    // is tried, unless SDL_VIDEODRIVER asks for a driver explicitly. A driver
+    // that shows nothing (dummy, offscreen) counts as no window system.
     static bool start_video()
     {
         const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-        if (wanted && *wanted)
-            return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        const struct {
-            const char* driver;
-            const char* variable;
-        } desktops[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
-        for (const auto& d : desktops) {
-            const char* value = SDL_getenv(d.variable);
-            if (!value || !*value)
-                continue;
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, d.driver);
+        if (wanted && *wanted) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+                return false;
+        } else if (!start_desktop_video()) {
+            return false;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || SDL_strcasecmp(driver, "dummy") == 0 ||
+            SDL_strcasecmp(driver, "offscreen") == 0) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        if (SDL_strcasecmp(driver, "x11") == 0)
+            watch_x11_connection();
+        return true;
+    }
+
+    static bool start_desktop_video()
+    {
+        if (SDL_getenv("DISPLAY") && *SDL_getenv("DISPLAY")) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+                return true;
+        }
+        if (wayland_socket_exists()) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
                 return true;
         }
         return false;
     }
 
-    // The largest whole scale at which the frame fits the usable desktop.
-    static int fitting_scale(int width, int height)
+    // The Wayland compositor's socket as the client library finds it:
+    // WAYLAND_DISPLAY itself when it is a path, otherwise that name in
+    // XDG_RUNTIME_DIR. Looked at first, so that a name leading nowhere is
+    // passed over quietly instead of the library printing its complaint.
+    static bool wayland_socket_exists()
+    {
+        const char* name = SDL_getenv("WAYLAND_DISPLAY");
+        if (!name || !*name)
+            return false;
+        std::string path = name;
+        if (name[0] != '/') {
+            const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+            if (!runtime || runtime[0] != '/')
+                return false;
+            path = std::string(runtime) + "/" + name;
+        }
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+    }
+
+    // The largest whole scale at which the frame, with decorations of
+    // these widths and heights around it, fits the usable desktop (the
+    // screen without the panels).
+    static int fitting_scale(int width, int height, int decoration_w, int decoration_h)
     {
         SDL_Rect bounds;
         if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 && SDL_GetDisplayBounds(0, &bounds) != 0)
             return 1;
-        return std::max(1, std::min(bounds.w / width, bounds.h / height));
+        return std::max(1, std::min((bounds.w - decoration_w) / width,
+                                    (bounds.h - decoration_h) / height));
+    }
+
+    // The program's icon, when one was given, in the palette's colours.
+    void set_icon()
+    {
+        const window_icon icon = program_icon();
+        if (!icon.indices || icon.side <= 0)
+            return;
+        std::vector<Uint32> argb(static_cast<size_t>(icon.side) * icon.side);
+        for (size_t i = 0; i < argb.size(); ++i) {
+            const auto& c = palette[icon.indices[i] & 15];
+            argb[i] = 0xFF000000u | Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+        }
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            argb.data(), icon.side, icon.side, 32, icon.side * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface)
+            return;
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
     }
 
     int display_refresh_ms() const
@@ -341,7 +427,7 @@ private:
             }
         case SDL_KEYDOWN: {
             const SDL_Keysym& k = e.key.keysym;
-            if (k.scancode == SDL_SCANCODE_PRINTSCREEN || k.sym == SDLK_PRINTSCREEN) {
+            if (is_screenshot_key(k)) {
                 if (e.key.repeat)
                     return false;
                 out.type = event_type::screenshot;

@@ -8,6 +8,8 @@
 
 #include "host/terminal.h"
 
+#include <X11/X.h>
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #endif
@@ -33,20 +35,45 @@ int connection_lost(Display*)
 }
 
 XErrorHandler previous_error_handler = nullptr;
+// The program's window on the X server (0 before it exists).
+unsigned long own_window = 0;
 
 // A window destroyed by another client (xdotool windowclose, a window
 // manager's kill) makes every later request on it fail; Xlib's own handler
 // would end the process with exit(), the terminal's mode and the message
-// aside. Other errors go to the handler that was there before.
+// aside. The same errors about a window of another client are ignored, as
+// that client's going says nothing about this window. Other errors go to the
+// handler that was there before.
 int request_failed(Display* display, XErrorEvent* error)
 {
-    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+    if (x_error_ends_window(error->error_code, error->resourceid, own_window))
         window_lost();
+    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+        return 0;
     return previous_error_handler ? previous_error_handler(display, error) : 0;
 }
 #endif
 
 }  // namespace
+
+bool x_error_ends_window(int error_code, unsigned long resource, unsigned long own_window)
+{
+    return (error_code == BadWindow || error_code == BadDrawable) && own_window != 0 &&
+           resource == own_window;
+}
+
+void watch_x11_connection()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Xlib's handlers belong to the process, not to a connection.
+    XSetIOErrorHandler(connection_lost);
+    static bool error_handler_set = false;
+    if (!error_handler_set) {
+        error_handler_set = true;
+        previous_error_handler = XSetErrorHandler(request_failed);
+    }
+#endif
+}
 
 int x11_connection_fd(SDL_Window* window)
 {
@@ -56,12 +83,8 @@ int x11_connection_fd(SDL_Window* window)
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
         !info.info.x11.display)
         return -1;
-    XSetIOErrorHandler(connection_lost);
-    static bool error_handler_set = false;
-    if (!error_handler_set) {
-        error_handler_set = true;
-        previous_error_handler = XSetErrorHandler(request_failed);
-    }
+    own_window = info.info.x11.window;
+    watch_x11_connection();
     return ConnectionNumber(info.info.x11.display);
 #else
     (void)window;

@@ -14,4 +14,14 @@ namespace host {
 // happens when another client destroys the window.
 int x11_connection_fd(SDL_Window* window);
 
+// Installs the handlers above as soon as SDL's video runs on X11, before any
+// window exists: a server lost while the banner waits ends the run with the
+// same message and status when the window is then asked for.
+void watch_x11_connection();
+
+// Whether an X error means that the window is gone: a BadWindow or
+// BadDrawable about the program's own window. The same errors about another
+// client's window (a drag-and-drop message from a client that died) do not.
+bool x_error_ends_window(int error_code, unsigned long resource, unsigned long own_window);
+
 }  // namespace host

@@ -126,6 +126,7 @@ private:
 
 canvas_display the_canvas;
 display* installed = nullptr;
+window_icon icon;
 
 }  // namespace
 
@@ -143,5 +144,16 @@ void use_display(display* d)
 void use_offscreen(bool) {}
 
 void shutdown_display() {}
+
+// The page's icon is its own (the browser's tab): kept for whoever asks.
+void set_program_icon(const uint8_t* indices, int side)
+{
+    icon = window_icon{indices, side};
+}
+
+window_icon program_icon()
+{
+    return icon;
+}
 
 }  // namespace host

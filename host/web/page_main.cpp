@@ -8,5 +8,6 @@
 int main(int argc, char** argv)
 {
     host::open_missing_standard_streams();
+    host::watch_standard_output();
     std::exit(zantiro_main(argc, argv));
 }

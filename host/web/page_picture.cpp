@@ -13,7 +13,9 @@ bool write_png(const char*, const uint8_t*, int, int)
     return false;
 }
 
-int save_picture(const uint8_t* indices, int width, int height, char* name_out, size_t name_size)
+// The page numbers its downloads itself: a name beside the picture is free.
+int save_picture(const uint8_t* indices, int width, int height, char* name_out, size_t name_size,
+                 const char*)
 {
     if (width <= 0 || height <= 0 || name_size == 0)
         return EINVAL;

@@ -2,7 +2,7 @@
 # Without any display a keyboard run does its whole work: the same record and
 # summary as the run in a window, status 0, and the finished picture saved
 # as Print Screen saves it, pixel for pixel the same. Mouse mode without a
-# display takes keyboard mode.
+# display (or with a driver that shows nothing) takes keyboard mode and says so.
 . "$(dirname "$0")/common.inc"
 
 start_xvfb 800x600x24
@@ -59,13 +59,46 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" 0.01 0
 printf 'zantiro: figura gravada em zantiro-002.png\n' | cmp - err2.txt || fail "second picture's name"
 cmp zantiro-002.png zantiro-001.png || fail "second picture"
 
-# Mouse mode asked for without a display: the typed points are read instead.
-mkdir "$work/mouse" && cd "$work/mouse"
+# Mouse mode asked for without a window system: the typed points are read
+# instead, and standard error says so once. Drivers that show nothing count
+# as no window system, even with an X server there; a Wayland name that
+# leads nowhere is passed over without a word from the Wayland library.
+n=0
+for setting in "" "SDL_VIDEODRIVER=dummy" "SDL_VIDEODRIVER=offscreen" \
+               "DISPLAY=$DISPLAY SDL_VIDEODRIVER=dummy" "DISPLAY=$DISPLAY SDL_VIDEODRIVER=offscreen" \
+               "WAYLAND_DISPLAY=wayland-0" "WAYLAND_DISPLAY=/nowhere/wayland-0"; do
+    n=$((n + 1))
+    mkdir "$work/mouse$n" && cd "$work/mouse$n"
+    status=0
+    # shellcheck disable=SC2086
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR $setting \
+        timeout 20 setsid -w "$ZANTIRO" < ../ellipse/pontos.txt > out.txt 2> err.txt || status=$?
+    [ "$status" = 0 ] || fail "mouse mode, '$setting': status $status"
+    grep -q 'Digite a abscissa e a ordenada' out.txt || fail "mouse mode, '$setting': keyboard banner"
+    printf '%s\n' 'zantiro: sem janela (nenhum sistema grafico); modo teclado, a figura sera gravada em arquivo' \
+        'zantiro: figura gravada em zantiro-001.png' | cmp - err.txt || fail "mouse mode, '$setting': messages"
+    cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "mouse mode, '$setting': record"
+    cmp zantiro-001.png ../ellipse/none/zantiro-001.png || fail "mouse mode, '$setting': picture"
+done
+
+# Output that cannot be written is a failed run: standard output on a full
+# device, and a picture past the file size limit (one 512-byte block: the
+# 420-byte record fits, the picture does not; SIGXFSZ at its default).
+mkdir "$work/unwritable" && cd "$work/unwritable"
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" \
-    < ../ellipse/pontos.txt > out.txt 2> err.txt || status=$?
-[ "$status" = 0 ] || fail "mouse mode without a display: status $status"
-grep -q 'Digite a abscissa e a ordenada' out.txt || fail "keyboard banner"
-cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "mouse mode without a display: record"
-cmp zantiro-001.png ../ellipse/none/zantiro-001.png || fail "mouse mode without a display: picture"
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" 0.01 0 k \
+    < ../ellipse/pontos.txt > /dev/full 2> err.txt || status=$?
+[ "$status" = 1 ] || fail "standard output on /dev/full: status $status"
+printf '%s\n' 'zantiro: figura gravada em zantiro-001.png' \
+    'zantiro: a saida padrao nao pode ser gravada: No space left on device' | cmp - err.txt ||
+    fail "standard output on /dev/full: messages"
+cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "standard output on /dev/full: record"
+rm -f zantiro-001.png
+status=0
+(ulimit -f 1; exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" 0.01 0 k \
+    < ../ellipse/pontos.txt > /dev/null 2> err.txt) || status=$?
+[ "$status" = 1 ] || fail "picture past the size limit: status $status"
+printf 'zantiro: figura nao gravada: File too large\n' | cmp - err.txt || fail "picture past the size limit: message"
+cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "picture past the size limit: record"
+[ ! -e zantiro-001.png ] || fail "picture past the size limit: a partial picture was left"
 echo "ok: no display"

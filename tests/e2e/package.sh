@@ -85,7 +85,10 @@ fi
 # The program as installed.
 cd "$work"
 "$usr/bin/zantiro" --help > help.txt || fail "--help status $?"
-head -n 1 help.txt | grep -qxF 'Uso: zantiro [passo_em_graus [espessura [teclado]]]' || fail "--help text"
+head -n 1 help.txt | cmp - <<EOF2 || fail "--help usage line"
+Uso: zantiro [passo_em_graus [espessura [teclado]]]
+EOF2
+grep -q 'F12 ou Ctrl+S' help.txt || fail "--help keys"
 "$usr/bin/zantiro" --version > version.txt || fail "--version status $?"
 printf 'zantiro %s\n' "$version" | cmp - version.txt || fail "--version text"
 [ ! -e zantiro.txt ] || fail "--help or --version created the report"

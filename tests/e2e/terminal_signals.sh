@@ -1,6 +1,7 @@
 #!/bin/sh
-# Signals during the banner's key wait, at a real terminal: Ctrl-\ and a
-# SIGPIPE end the program with the terminal's settings restored; Ctrl-Z
+# Signals during the banner's key wait, at a real terminal: Ctrl-\, a
+# SIGPIPE and every other signal that ends a program by default (SIGUSR1,
+# SIGALRM, SIGXCPU...) end the program with the terminal's settings restored; Ctrl-Z
 # restores them while the program is stopped, and fg applies the key-wait
 # mode again, so the next key is taken at once.
 . "$(dirname "$0")/common.inc"
@@ -28,6 +29,18 @@ kill -PIPE "$pid"
 wait_status PIPE
 [ "$status" = 141 ] || fail "PIPE: exit status $status"
 check_settings PIPE
+
+# Every other signal that ends a program by default: the default action
+# (its status 128 + N) after the restore.
+for row in USR1:10 USR2:12 ALRM:14 VTALRM:26 PROF:27 XCPU:24 XFSZ:25 IO:29 PWR:30 STKFLT:16; do
+    sig=${row%:*}
+    start_in_terminal "$run"
+    wait_raw "$sig"
+    kill -"${row#*:}" "$pid"
+    wait_status "$sig"
+    [ "$status" = $((128 + ${row#*:})) ] || fail "$sig: exit status $status"
+    check_settings "$sig"
+done
 
 # Ctrl-Z, then fg.
 start_in_terminal "$run"

@@ -76,6 +76,8 @@ void headless_display::present(const uint8_t* indices, int width, int height,
     rects_.assign(rects, rects + count);
     presented_at_ = clock_;
     frame_.assign(indices, indices + static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (on_present)
+        on_present(*this);
 }
 
 bool headless_display::next_event(display_event& event, int timeout_ms, int)
@@ -112,6 +114,7 @@ void headless_display::warp_pointer(int x, int y)
 void headless_display::set_title(const char* title)
 {
     title_ = title;
+    titles_.push_back(title_);
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
     void expose(uint64_t at_ms);
     // Time passing while the program computes.
     void advance(uint64_t ms) { clock_ += ms; }
+    // From now on every reading of the clock moves it on by ms, as if the
+    // program computed that long between two readings.
+    void advance_on_read(uint64_t ms) { tick_ = ms; }
 
     uint64_t clock() const { return clock_; }
     bool is_open() const { return open_; }
@@ -35,11 +39,16 @@ public:
     // The last frame shown, cursor included, and the clock when it was shown.
     const std::vector<uint8_t>& last_frame() const { return frame_; }
     uint64_t last_present_at() const { return presented_at_; }
+    // Called after every present with the display (its last_frame the frame
+    // just composed, the clock when it was shown).
+    std::function<void(const headless_display&)> on_present;
     // The rectangles handed over by the last present.
     const std::vector<screen_rect>& last_rects() const { return rects_; }
     // Waits that could have slept (a timeout other than 0).
     int waits() const { return waits_; }
     const std::string& title() const { return title_; }
+    // Every title set, in order.
+    const std::vector<std::string>& titles() const { return titles_; }
     int warp_x() const { return warp_x_; }
     int warp_y() const { return warp_y_; }
     // Scripted events not yet delivered.
@@ -54,7 +63,7 @@ public:
     // as closed (after its timeout on the clock), so no test can hang.
     // also_fd is not watched: tests use no terminal.
     bool next_event(display_event& event, int timeout_ms, int also_fd) override;
-    uint64_t now_ms() override { return clock_; }
+    uint64_t now_ms() override { return clock_ += tick_; }
     void warp_pointer(int x, int y) override;
     void set_title(const char* title) override;
     int refresh_interval_ms() override { return 16; }
@@ -72,12 +81,14 @@ private:
     int waits_ = 0;
     std::vector<screen_rect> rects_;
     uint64_t clock_ = 0;
+    uint64_t tick_ = 0;
     std::vector<scripted> script_;
     size_t next_ = 0;
     int frames_ = 0;
     std::vector<uint8_t> frame_;
     uint64_t presented_at_ = 0;
     std::string title_;
+    std::vector<std::string> titles_;
     int warp_x_ = -1;
     int warp_y_ = -1;
 };

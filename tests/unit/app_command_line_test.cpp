@@ -1,8 +1,13 @@
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include "run_harness.h"
 
+#include "app/command_line.h"
 #include "platform/mouse_interrupt.h"
+
+#include <cmath>
+#include <cstring>
 
 // A driver that counts its calls and answers that there is no mouse, so
 // every run below types its points.
@@ -35,6 +40,11 @@ TEST_F(CommandLine, ArgumentsSetStepThicknessAndMode)
         {{"zantiro", "0.5", "0.5"}, 0.5, 1, false},
         {{"zantiro", "0.01", "0", "k"}, 0.01, 0, true},
         {{"zantiro", "1", "1", "mouse", "extra"}, 1.0, 1, true},
+        // Options stand anywhere and are not counted among the positions.
+        {{"zantiro", "--construcao", "0.5", "0", "k"}, 0.5, 0, true},
+        {{"zantiro", "0.5", "1", "k", "--construcao"}, 0.5, 1, true},
+        {{"zantiro", "0.5", "--construcao", "1"}, 0.5, 1, false},
+        {{"zantiro", "0.5", "--construcao", "1", "--construcao"}, 0.5, 1, false},
     };
     for (const auto& c : cases) {
         driver_calls = 0;
@@ -46,6 +56,10 @@ TEST_F(CommandLine, ArgumentsSetStepThicknessAndMode)
         EXPECT_EQ(angle_step, c.step);
         EXPECT_EQ(thick_pixels, c.thick);
         EXPECT_EQ(driver_calls, c.keyboard ? 0 : 1) << "the driver is reset only without three arguments";
+        bool construction = false;
+        for (const auto& a : c.args)
+            construction = construction || a == "--construcao";
+        EXPECT_EQ(show_construction, construction);
         EXPECT_NE(r.out.find("Digite a abscissa"), std::string::npos);
         EXPECT_EQ(r.report, with_crlf(example_record(1)));
     }
@@ -63,7 +77,10 @@ TEST_F(CommandLine, MouseModeWhenADriverAnswers)
 
 TEST_F(CommandLine, InvalidStepEndsBeforeTheReportIsTouched)
 {
-    const char* steps[] = {"0", "-1", "abc", "nan", "-nan", "1e-300", ""};
+    // 3e-14 makes the angle grow but would take 1.2e16 steps; 3.2741809263825411e-10
+    // is the double just below 360 / 2^40.
+    const char* steps[] = {"0", "-1", "abc", "nan", "-nan", "1e-300", "", "3e-14",
+                           "3.2741809263825411e-10"};
     for (const char* step : steps) {
         {
             std::ofstream old("zantiro.txt", std::ios::binary);
@@ -77,13 +94,79 @@ TEST_F(CommandLine, InvalidStepEndsBeforeTheReportIsTouched)
     }
 }
 
-TEST_F(CommandLine, HelpPrintsTheUsage)
+// The bound on the sweep's length: 360 / 2^40 degrees (45 * 2^-37, a double)
+// is the smallest step taken; the next double below it is refused.
+TEST_F(CommandLine, SmallestStepSweepsTwoToTheFortySteps)
 {
-    for (const char* help : {"-h", "--help"}) {
-        run_result r = run({"zantiro", help});
+    const double smallest = std::ldexp(45.0, -37);
+    struct {
+        double step;
+        int result;
+    } const cases[] = {
+        {smallest, -1},
+        {std::nextafter(smallest, 1.0), -1},
+        {std::nextafter(smallest, 0.0), 2},
+    };
+    for (const auto& c : cases) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", c.step);
+        ASSERT_EQ(std::strtod(text, nullptr), c.step) << text;
+        char name[] = "zantiro";
+        char* argv[] = {name, text, nullptr};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(read_command_line(2, argv), c.result) << text;
+        testing::internal::GetCapturedStdout();
+        if (c.result < 0) {
+            EXPECT_EQ(angle_step, c.step) << text;
+        }
+    }
+}
+
+TEST_F(CommandLine, HelpPrintsTheUsageAndWhatEachPartDoes)
+{
+    const std::vector<std::vector<std::string>> lines = {
+        {"zantiro", "-h"},
+        {"zantiro", "--help"},
+        {"zantiro", "1", "0", "k", "--help"},
+        {"zantiro", "0", "--help"},  // help comes before judging the step
+    };
+    for (const auto& args : lines) {
+        SCOPED_TRACE(args.back());
+        run_result r = run(args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "Uso: zantiro [passo_em_graus [espessura [teclado]]]\n");
+        EXPECT_EQ(r.out.rfind("Uso: zantiro [passo_em_graus [espessura [teclado]]]\n", 0), 0u);
+        for (const char* part : {"passo_em_graus ", "espessura ", "teclado ", "--construcao  mostra a "
+                                 "construcao (a reta que gira, o polo, G, H e X) enquanto cada conica e tracada\n",
+                                 "--version", "F12", "Ctrl+S", "Print Screen", "perto de um ponto",
+                                 "longe de todos", "zantiro.txt", "zantiro-001.png"})
+            EXPECT_NE(r.out.find(part), std::string::npos) << part;
+        // Short lines, Portuguese without accents.
+        size_t start = 0;
+        for (size_t end = r.out.find('\n'); end != std::string::npos; end = r.out.find('\n', start)) {
+            const std::string line = r.out.substr(start, end - start);
+            if (line.find("--construcao") == std::string::npos) {
+                EXPECT_LE(line.size(), 80u) << line;
+            }
+            start = end + 1;
+        }
+        for (unsigned char ch : r.out)
+            EXPECT_LT(ch, 0x80) << r.out;
         EXPECT_EQ(r.report, "");
+    }
+}
+
+TEST_F(CommandLine, UnknownOptionIsRefusedWithItsName)
+{
+    for (const char* option : {"--xyz", "--", "--construcao=1", "--HELP"}) {
+        {
+            std::ofstream old("zantiro.txt", std::ios::binary);
+            old << "previous report";
+        }
+        run_result r = run({"zantiro", "1", option, "0", "k"}, example_input);
+        EXPECT_EQ(r.status, 2) << option;
+        EXPECT_EQ(r.out, std::string("\nERRO: opcao desconhecida: ") + option +
+                             "\nUso: zantiro [passo_em_graus [espessura [teclado]]]\n");
+        EXPECT_EQ(r.report, "previous report");
     }
 }
 
@@ -112,4 +195,27 @@ TEST_F(CommandLine, ReportFileThatCannotBeCreated)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "\nERRO: arquivo nao pode ser aberto.\n");
     }
+}
+
+// Another run holds the report: this one is refused before its banner and
+// leaves the file as it is.
+TEST_F(CommandLine, ReportInUseByAnotherRun)
+{
+    {
+        std::ofstream old("zantiro.txt", std::ios::binary);
+        old << "previous report";
+    }
+    const int other = open("zantiro.txt", O_WRONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\nERRO: o arquivo zantiro.txt esta em uso por outra execucao\n");
+    EXPECT_EQ(r.report, "previous report");
+    close(other);
+
+    display.key(5000);
+    r = run({"zantiro", "0.01", "0", "k"}, example_input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, with_crlf(example_record(1)));
 }

@@ -93,3 +93,36 @@ TEST_F(KeyboardRun, RefusedValueFromAPipeEndsTheRunBeforeGraphics)
     EXPECT_EQ(display.frames_presented(), 0);
     EXPECT_EQ(r.report, "");
 }
+
+// Typed coordinates near the float maximum: where the fit overflows there is
+// no record and the summary names no kind, with zero coefficients; nearby
+// points whose fit stays finite are recorded as usual.
+TEST_F(KeyboardRun, CoordinatesNearTheFloatMaximum)
+{
+    const struct {
+        const char* typed;
+        bool recorded;
+    } cases[] = {
+        {"3.4e38 0 0 3.4e38 -3.4e38 0 0 -3.4e38 2.4e38 2.4e38", false},
+        {"3.4e38 3.4e38 -3.4e38 3.4e38 3.4e38 -3.4e38 -3.4e38 -3.4e38 1e38 3.4e38", false},
+        {"1e38 1e38 2e38 3e38 -3e38 1e38 3.4e38 -2e38 -1e38 -3.4e38", true},
+    };
+    const std::string zeros = "\nClassificacao: \n\n            2     2\n"
+                              "Equacao: A x + B y  + C xy + D x + E y + F = 0\n\n"
+                              "onde  A =     0.00000, B =     0.00000, C =     0.00000\n"
+                              "      D =     0.00000, E =     0.00000, F =     0.00000\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        display.key(5000);
+        const run_result r = run({"zantiro", "1", "0", "k"}, c.typed);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+        if (c.recorded) {
+            EXPECT_NE(r.report.find("Conica N. 1 "), std::string::npos);
+        } else {
+            EXPECT_EQ(r.report, "");
+            EXPECT_EQ(r.out.substr(r.out.size() - zeros.size()), zeros) << r.out;
+        }
+    }
+}

@@ -448,3 +448,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(session_case{"AfterPuttingAPointDown", drag_on_after_putting_a_point_down, 3},
                       session_case{"AfterTheFifthPoint", drag_on_after_the_fifth_point, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MouseSession, TitleGuidesEachPhase)
+{
+    session s(display);
+    s.click(220, 200).click(220, 150);
+    display.screenshot(s.now() - 300);  // after the second point is placed
+    s.click(320, 300).click(320, 150).click(370, 300);
+    // P2 picked and put down elsewhere, then a miss ends the run.
+    s.click(220, 150).click(120, 150).click(600, 50);
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(count(r.report, "Conica N."), 2);
+    const std::string pick =
+        "ZANTIRO - clique perto de um ponto para move-lo; longe de todos, ou uma tecla, termina";
+    const std::vector<std::string> expected = {
+        "ZANTIRO",
+        "ZANTIRO - clique o ponto 1 de 5",
+        "ZANTIRO - clique o ponto 2 de 5",
+        "ZANTIRO - clique o ponto 3 de 5",
+        "ZANTIRO - zantiro-001.png",  // until the next point is placed
+        "ZANTIRO - clique o ponto 4 de 5",
+        "ZANTIRO - clique o ponto 5 de 5",
+        pick,
+        "ZANTIRO - clique onde o ponto 2 deve ficar",
+        pick,
+    };
+    EXPECT_EQ(display.titles(), expected);
+}

@@ -37,9 +37,11 @@ void link_to_dev_full()
         _exit(91);
 }
 
+// SIGXFSZ at its default, as `ulimit -f` leaves it: the write past the limit
+// would end the program unless the report's write keeps the signal off.
 void limit_file_size(rlim_t bytes)
 {
-    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, SIG_DFL);
     struct rlimit limit = {bytes, bytes};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         _exit(92);
@@ -144,6 +146,9 @@ int run_in_child(const report_fault& f, std::string& out)
         char* argv[] = {name, step, thick, keys, nullptr};
         const int status = zantiro_main(f.mouse ? 1 : 4, argv);
         std::fflush(stdout);
+        struct sigaction size_limit;
+        if (sigaction(SIGXFSZ, nullptr, &size_limit) != 0 || size_limit.sa_handler != SIG_DFL)
+            _exit(97);  // the signal's action was not given back
         _exit(status);
     }
     close(pipe_fds[1]);

@@ -53,6 +53,19 @@ const fit_case fit_cases[] = {
      {-36 * 6.4e-11, -36 * 6.4e-11, -36 * 6.4e-11, -36 * 1.28e-12, -36 * 1.28e-12,
       72 * 2.56e-14},
      {unknown, unknown, unknown, unknown, unknown, unknown}, unknown, 1e-20},
+    // Coordinates near the float maximum: the minor of F (degree 8 in the
+    // coordinates) overflows, and with it the normalisation.
+    {"float maximum on the axes: F overflows",
+     {{3.4e38f, 0}, {0, 3.4e38f}, {-3.4e38f, 0}, {0, -3.4e38f}, {2.4e38f, 2.4e38f}}, 0,
+     {unknown, unknown, unknown, unknown, unknown, unknown}, {0, 0, 0, 0, 0, 0}, unknown, 0},
+    {"float maximum at the corners: F overflows",
+     {{3.4e38f, 3.4e38f}, {-3.4e38f, 3.4e38f}, {3.4e38f, -3.4e38f}, {-3.4e38f, -3.4e38f},
+      {1e38f, 3.4e38f}},
+     0, {unknown, unknown, unknown, unknown, unknown, unknown}, {0, 0, 0, 0, 0, 0}, unknown, 0},
+    {"near the float maximum, every minor finite",
+     {{1e38f, 1e38f}, {2e38f, 3e38f}, {-3e38f, 1e38f}, {3.4e38f, -2e38f}, {-1e38f, -3.4e38f}}, 0,
+     {unknown, unknown, unknown, unknown, unknown, unknown}, {unknown, unknown, unknown, unknown, unknown, -1},
+     unknown, 0},
 };
 
 void load(point_table& points, const fit_case& c)
@@ -114,15 +127,18 @@ TEST(ConicFit, Cases)
         double m[6];
         minors(points, m);
         double largest = 0;
+        bool finite = true;
         for (int i = 0; i < 6; ++i) {
             expect_value(m[i], c.minors[i], c.tolerance, names[i]);
             expect_value(k[i], c.coefficients[i], c.tolerance, names[i]);
             largest = std::fmax(largest, std::fabs(m[i]));
+            finite = finite && std::isfinite(m[i]);
         }
         // Either the minors divided by the largest magnitude, or the minors
-        // themselves when that magnitude is below epsilon.
+        // themselves when that magnitude is below epsilon; zeros when a minor
+        // overflowed.
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(k[i], largest >= epsilon ? m[i] / largest : m[i]) << names[i];
+            EXPECT_EQ(k[i], !finite ? 0.0 : largest >= epsilon ? m[i] / largest : m[i]) << names[i];
         if (!std::isnan(c.conic_det)) {
             EXPECT_NEAR(conic_determinant(k), c.conic_det, 1e-12);
         }
@@ -136,7 +152,7 @@ TEST(ConicFit, DeterminedOnlyAfterNormalisation)
     const struct {
         int index;
         int64_t records;
-    } record_cases[] = {{1, 1}, {5, 1}, {6, 0}, {9, 0}};
+    } record_cases[] = {{1, 1}, {5, 1}, {6, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 1}};
 
     for (const auto& r : record_cases) {
         const fit_case& c = fit_cases[r.index];

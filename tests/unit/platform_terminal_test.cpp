@@ -53,7 +53,8 @@ struct pty_child {
             if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0)
                 _exit(90);
             // As a program started from a shell: the signals at their defaults.
-            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                            SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT})
                 signal(sig, SIG_DFL);
             struct rlimit no_core = {0, 0};
             setrlimit(RLIMIT_CORE, &no_core);
@@ -124,7 +125,12 @@ TEST(Terminal, SettingsComeBackWhenASignalEndsTheProgram)
     for (signal_case c : {signal_case{SIGTERM, false}, signal_case{SIGINT, false},
                           signal_case{SIGQUIT, false}, signal_case{SIGPIPE, false},
                           signal_case{SIGHUP, true}, signal_case{SIGTERM, true},
-                          signal_case{SIGQUIT, true}}) {
+                          signal_case{SIGQUIT, true}, signal_case{SIGUSR1, false},
+                          signal_case{SIGUSR2, true}, signal_case{SIGALRM, false},
+                          signal_case{SIGVTALRM, true}, signal_case{SIGPROF, false},
+                          signal_case{SIGXCPU, true}, signal_case{SIGXFSZ, false},
+                          signal_case{SIGIO, true}, signal_case{SIGPWR, false},
+                          signal_case{SIGSTKFLT, true}}) {
         SCOPED_TRACE(testing::Message() << "signal " << c.sig << (c.graphics ? " in graphics mode" : " in getch"));
         pty_child child;
         bool graphics = c.graphics;

@@ -156,6 +156,33 @@ TEST_F(ReportRecord, TextFileEmptiesAnExistingFileAndFailsWithoutADirectory)
     EXPECT_EQ(host::open_text_file("no-such-dir/zantiro.txt"), nullptr);
 }
 
+// Two runs in one folder: the second open finds the file locked and leaves
+// it as it is; once the first closes it, the file is emptied and taken.
+TEST_F(ReportRecord, FileInUseIsLeftAsItIs)
+{
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    errno = 0;
+    EXPECT_EQ(host::open_text_file(report_file_name), nullptr);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    EXPECT_EQ(read_bytes(report_file_name), with_crlf(example_record(1)));
+
+    std::fclose(report_file);
+    report_file = host::open_text_file(report_file_name);
+    ASSERT_NE(report_file, nullptr);
+    EXPECT_EQ(read_bytes(report_file_name), "");
+}
+
+// A file emptied behind the program's back: the next record goes to its new
+// end, without a hole of NUL bytes where the old records were.
+TEST_F(ReportRecord, FileCutBehindTheProgramsBackGetsNoHole)
+{
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    ASSERT_EQ(truncate(report_file_name, 0), 0);
+    write_record(example_points, -0.5, -0.5, -0.5, -0.5, -0.5, 1, 2);
+    EXPECT_EQ(finish(), with_crlf(example_record(2)));
+    EXPECT_EQ(report_error, 0);
+}
+
 TEST_F(ReportRecord, LargestValuesKeepTheRecordWhole)
 {
     const double big = -1.7976931348623157e308;

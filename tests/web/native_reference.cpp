@@ -63,9 +63,13 @@ int main(int argc, char** argv)
         } else if (what == "screenshot") {
             display.screenshot(t);
             t += 1000;
+        } else if (what == "records") {
+            // The page waits for the record: here the next action comes well
+            // after any pass (one showing the construction takes its time).
+            t += 600000;
         }
-        // "termkey" and "records" concern the page only: without a terminal
-        // the banner's key is not waited for, and nothing here takes time.
+        // "termkey" concerns the page only: without a terminal the banner's
+        // key is not waited for.
     }
 
     if (chdir(argv[2]) != 0 || !std::freopen("out.txt", "w", stdout)) {

@@ -35,8 +35,9 @@ async function until(what, test, ms = 60000) {
   }
 }
 
-function query(args) {
-  const q = [];
+function query(all) {
+  const q = all.includes('--construcao') ? ['construcao'] : [];
+  const args = all.filter((a) => a !== '--construcao');
   if (args[0] !== undefined) q.push('passo=' + encodeURIComponent(args[0]));
   if (args[1] !== undefined) q.push('espessura=' + encodeURIComponent(args[1]));
   if (args[2] !== undefined) q.push('teclado');
