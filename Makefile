@@ -6,7 +6,8 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all setup configure build run test test-arm64 bench install uninstall package package-arm64 clean
+.PHONY: all setup configure build run test test-arm64 bench install uninstall package package-arm64 clean \
+	web serve test-web
 
 all: build
 
@@ -74,5 +75,28 @@ package-arm64:
 	@scripts/setup build package arm64
 	packaging/build-deb build-package-arm64 arm64
 
+# The program in a web page (emscripten): build-web/index.html, zantiro.js, zantiro.wasm.
+WEB_BUILD ?= build-web
+PORT ?= 8000
+web:
+	@scripts/setup web
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZANTIRO_BENCH=OFF >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j8
+
+# The page's tests: the unit tests under node, then the sessions in headless
+# Chromium against the native build.
+test-web: web build
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j8 --target zantiro_web_geometry_tests zantiro_web_unit_tests
+	ctest --test-dir $(WEB_BUILD) --output-on-failure -j8
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	@cmake -S . -B $(BUILD) -DZANTIRO_WEB_BUILD=$(abspath $(WEB_BUILD)) >/dev/null
+	@cmake --build $(BUILD) -j8 --target native_reference
+	ctest --test-dir $(BUILD) --output-on-failure -R '^web_'
+
+serve: web
+	@echo "http://127.0.0.1:$(PORT)/"
+	@cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind 127.0.0.1
+
 clean:
-	rm -rf $(BUILD) build-release build-release-soft build-package build-arm64 build-package-arm64
+	rm -rf $(BUILD) build-release build-release-soft build-package build-arm64 build-package-arm64 $(WEB_BUILD)

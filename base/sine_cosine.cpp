@@ -50,9 +50,20 @@ inline void two_prod(double a, double b, double& p, double& e)
     e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
 }
 
+// std::bit_cast, which older standard libraries lack (emscripten 3.1's).
+template <class To, class From>
+constexpr To bit_copy(From v)
+{
+#ifdef __cpp_lib_bit_cast
+    return std::bit_cast<To>(v);
+#else
+    return __builtin_bit_cast(To, v);
+#endif
+}
+
 inline double pow2(int k)  // 2^k, -1022 <= k <= 1023
 {
-    return std::bit_cast<double>(static_cast<uint64_t>(k + 1023) << 52);
+    return bit_copy<double>(static_cast<uint64_t>(k + 1023) << 52);
 }
 
 // ---------------------------------------------------------------- fast path
@@ -317,7 +328,7 @@ template <int N>
 bool accurate(double ax, bool want_cos, double& result)
 {
     constexpr int L = N + 6;
-    const uint64_t bits = std::bit_cast<uint64_t>(ax);
+    const uint64_t bits = bit_copy<uint64_t>(ax);
     const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
     const int e = static_cast<int>(bits >> 52) - 1075;  // ax = m 2^e
     const int q = e >= 0 ? e / 32 : -((-e + 31) / 32);
@@ -418,7 +429,7 @@ double accurate_value(double ax, bool want_cos)
 
 inline bool tiny_or_special(double x, double* s, double* c)
 {
-    const uint64_t bits = std::bit_cast<uint64_t>(x) & ~(uint64_t{1} << 63);
+    const uint64_t bits = bit_copy<uint64_t>(x) & ~(uint64_t{1} << 63);
     if (bits >= 0x7ff0000000000000u) {  // inf, NaN
         if (s) *s = x - x;
         if (c) *c = x - x;

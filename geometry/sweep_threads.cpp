@@ -96,6 +96,13 @@ void* worker(void*)
 // Makes the worker threads up to n; false if none could be made.
 bool start_workers(int n)
 {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A web page built without shared memory has no threads: every sweep
+    // stays on the calling thread.
+    static_cast<void>(n);
+    static_cast<void>(worker);
+    return false;
+#else
     while (started < n) {
         pthread_attr_t attr;
         pthread_attr_init(&attr);
@@ -109,6 +116,7 @@ bool start_workers(int n)
         ++started;
     }
     return started > 0;
+#endif
 }
 
 }  // namespace

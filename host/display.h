@@ -47,6 +47,13 @@ public:
     virtual void set_title(const char* title) = 0;
     // Time between two display refreshes.
     virtual int refresh_interval_ms() = 0;
+    // A display that shows the mouse cursor itself (a page's CSS cursor)
+    // takes its shape here (nullptr: hidden) and returns true; the frames it
+    // is given then come without the cursor drawn in.
+    virtual bool show_cursor(const uint16_t* /*shape*/, int /*hot_x*/, int /*hot_y*/)
+    {
+        return false;
+    }
 
 protected:
     ~display() = default;

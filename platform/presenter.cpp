@@ -102,6 +102,8 @@ void present_changes()
     screen_rect rects[max_dirty_rects + 3];
     int count = 0;
     bool compose = cursor.visible;
+    const bool own_cursor = host::current_display().show_cursor(
+        cursor.visible ? cursor.shape : nullptr, cursor.hot_x, cursor.hot_y);
     if (!shown_before || whole_frame_wanted) {
         rects[count++] = screen_rect{0, 0, screen_width - 1, h - 1};
     } else {
@@ -135,7 +137,7 @@ void present_changes()
                         static_cast<size_t>(r.right - r.left + 1));
     }
     compose_construction(frame, screen_width, h);
-    if (compose)
+    if (compose && !own_cursor)
         compose_cursor(frame, screen_width, h, cursor.shape, cursor.hot_x, cursor.hot_y, cursor.x,
                        cursor.y);
     if (count > 0)
