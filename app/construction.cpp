@@ -47,7 +47,8 @@ world_box plot_box()
     const screen_rect r = plot_rect();
     const auto column = [](int c) { return (static_cast<float>(c) - origin_column) / pixels_per_unit; };
     const auto row = [](int y) { return (origin_row - static_cast<float>(y)) / pixels_per_unit; };
-    return world_box{column(r.left - 1), row(r.bottom + 2), column(r.right + 2), row(r.top - 1)};
+    return world_box{static_cast<double>(column(r.left - 1)), static_cast<double>(row(r.bottom + 2)),
+                     static_cast<double>(column(r.right + 2)), static_cast<double>(row(r.top - 1))};
 }
 
 void add_line(platform::construction_picture* p, world_point a, world_point b, uint8_t colour)

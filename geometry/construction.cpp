@@ -33,8 +33,8 @@ bool clip_line(world_point a, world_point b, const world_box& box, world_point* 
         return false;
     if (dx == 0.0 && dy == 0.0)
         return false;
-    double low = -INFINITY;
-    double high = INFINITY;
+    double low = -HUGE_VAL;
+    double high = HUGE_VAL;
     // For each side: the line enters or leaves through it, or runs along it.
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.bottom, box.top - a.y};

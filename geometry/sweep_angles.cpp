@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double sweep_end = 360.0f;
+constexpr double sweep_end = static_cast<double>(360.0f);
 
 void add_run(angle_plan* plan, double start, double increment, int64_t count)
 {

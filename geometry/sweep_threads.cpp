@@ -101,6 +101,8 @@ bool start_workers(int n)
     // stays on the calling thread.
     static_cast<void>(n);
     static_cast<void>(worker);
+    static_cast<void>(started);
+    static_cast<void>(stacks);
     return false;
 #else
     while (started < n) {

@@ -37,7 +37,7 @@ int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_po
 namespace {
 
 // The sweep ends after the angle passes 360 degrees (a single-precision constant).
-constexpr double sweep_end = 360.0f;
+constexpr double sweep_end = static_cast<double>(360.0f);
 
 // The angle of a step in radians: the product is rounded on purpose before
 // it is handed to the cosine and the sine.

@@ -49,7 +49,7 @@ void scale_row(const uint8_t* src, int count, const uint32_t values[16], int sca
     if (scale == 1) {
         for (int i = 0; i < count; ++i) {
             const T v = static_cast<T>(values[src[i] & 15]);
-            std::memcpy(dst + static_cast<ptrdiff_t>(i) * sizeof(T), &v, sizeof(T));
+            std::memcpy(dst + static_cast<size_t>(i) * sizeof(T), &v, sizeof(T));
         }
         return;
     }

@@ -153,7 +153,7 @@ void present_changes()
 void compose_picture(uint8_t* out)
 {
     const int h = std::clamp(screen_height(), 1, max_screen_height);
-    std::memcpy(out, framebuffer_pixels(), static_cast<size_t>(screen_width) * h);
+    std::memcpy(out, framebuffer_pixels(), static_cast<size_t>(screen_width) * static_cast<size_t>(h));
     compose_construction(out, screen_width, h);
 }
 

@@ -1,13 +1,13 @@
 #include "host/sdl/sdl_display.h"
 
 #include <SDL.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <string>
 #include <vector>
 
 #include "base/palette.h"
@@ -311,15 +311,20 @@ private:
         const char* name = SDL_getenv("WAYLAND_DISPLAY");
         if (!name || !*name)
             return false;
-        std::string path = name;
-        if (name[0] != '/') {
+        char path[PATH_MAX];
+        int length = 0;
+        if (name[0] == '/') {
+            length = std::snprintf(path, sizeof path, "%s", name);
+        } else {
             const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
             if (!runtime || runtime[0] != '/')
                 return false;
-            path = std::string(runtime) + "/" + name;
+            length = std::snprintf(path, sizeof path, "%s/%s", runtime, name);
         }
+        if (length < 0 || static_cast<size_t>(length) >= sizeof path)
+            return false;  // no such path can name a socket
         struct stat st;
-        return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+        return stat(path, &st) == 0 && S_ISSOCK(st.st_mode);
     }
 
     // The largest whole scale at which the frame, with decorations of

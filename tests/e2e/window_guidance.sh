@@ -131,7 +131,7 @@ wid=$(wait_window)
 [ -n "$wid" ] || fail "no window"
 seen=""
 i=0
-while [ $i -lt 100 ]; do
+while [ $i -lt 1200 ]; do  # a minute at most (the sanitizer build is slow)
     t=$(xdotool getwindowname "$wid" 2>/dev/null || true)
     case "$t" in
     "ZANTIRO - tracando "[0-9]*" %") seen="$seen${seen:+ }${t#ZANTIRO - tracando }" ;;

@@ -56,7 +56,7 @@ TEST(SweepWatch, LooksComeEveryIntervalWithTheNextAngle)
         for (size_t i = 0; i < plain.steps.size(); ++i) {
             EXPECT_EQ(plain.steps[i], static_cast<int64_t>(i + 1) * c.interval);
             while (k < plain.steps[i]) {
-                t = static_cast<double>(t + static_cast<long double>(c.step));
+                t = static_cast<long double>(static_cast<double>(t + static_cast<long double>(c.step)));
                 ++k;
             }
             ASSERT_EQ(plain.angles[i], static_cast<double>(t)) << "look " << i;
