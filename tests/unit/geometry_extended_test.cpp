@@ -47,7 +47,7 @@ TEST_P(ExtendedDeterminant, MatchesTheExtendedModel)
     for (int r = 1; r <= c.n; ++r)
         for (int col = 1; col <= c.n; ++col)
             a[r][col] = as_extended[r][col] = as_double[r][col] = c.block[r - 1][col - 1];
-    const double expected = model_determinant<long double>(as_extended, c.n);
+    const double expected = model_determinant<model_extended>(as_extended, c.n);
     // The model itself lies within a few roundings of the exact value.
     std::array<std::array<mpq_class, 5>, 5> exact_block;
     for (int r = 0; r < c.n; ++r)
@@ -102,7 +102,7 @@ class ExtendedFit : public ::testing::TestWithParam<fit_case> {};
 TEST_P(ExtendedFit, MatchesTheExtendedModel)
 {
     const fit_case& c = GetParam();
-    const model_fit_result expected = model_fit<long double>(c.x, c.y);
+    const model_fit_result expected = model_fit<model_extended>(c.x, c.y);
     const model_fit_result as_double = model_fit<double>(c.x, c.y);
     bool differs = false;
     for (int k = 0; k < 6; ++k)

@@ -1,10 +1,23 @@
 // Models of the determinant and the fit for the tests, written once for an
-// evaluation type T: long double evaluates each expression in the x87
+// evaluation type T: model_extended evaluates each expression in the x87
 // extended format, double in plain doubles. Either way every stored value is
 // a double.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
+
+#include "base/extended.h"
+
+// The x87 format of the models: the hardware's where long double is that
+// format; elsewhere the software copy, which the tests on x86 hold to the
+// hardware bit for bit, so that there the models check this machine's build
+// of it.
+#if LDBL_MANT_DIG == 64
+typedef long double model_extended;
+#else
+typedef extended model_extended;
+#endif
 
 // Elimination written another way than the program's: rows are found
 // through a permutation instead of being exchanged, all multipliers of a
