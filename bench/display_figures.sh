@@ -3,16 +3,18 @@
 # picture shown after start (keyboard mode), peak RSS (keyboard mode and a
 # mouse session), click-to-picture over several edits, idle CPU and wake-ups
 # in each phase of a mouse session, and the CPU of pointer motion.
-#   bench/display_figures.sh ZANTIRO FRAME_PROBE
+#   bench/display_figures.sh ZANTIRO FRAME_PROBE WINDOW_GRAB
 # The screen is read from Xvfb's framebuffer file (-fbdir), polled every
 # tenth of a millisecond by FRAME_PROBE (bench/tools/frame_probe.cpp).
 set -eu
 ZANTIRO=$(realpath "$1")
 PROBE=$(realpath "$2")
+GRAB=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
-# Reuse the shell helpers of the end-to-end tests (they take the program and
-# the pixel reader as arguments; no pixel reader is needed here).
-set -- "$ZANTIRO" /bin/false
+# Reuse the shell helpers of the end-to-end tests (they take the program, the
+# PNG pixel reader, the drag source and the window reader as arguments; only
+# the window reader is needed here).
+set -- "$ZANTIRO" /bin/false "" "$GRAB"
 . "$here/../tests/e2e/common.inc"
 . "$here/figures.inc"
 
