@@ -137,8 +137,11 @@ async function idleCheck(page, phase) {
           if (part === '\\b') await page.keyboard.press('Backspace');
           else await page.keyboard.type(part);
         }
+        // The time of the Enter itself, as the page received it.
+        await page.evaluate(() => document.getElementById('texto').addEventListener('keydown', (e) => {
+          if (e.key === 'Enter') zantiroPage.clickAt = e.timeStamp;
+        }, { capture: true }));
         await page.keyboard.press('Enter');
-        await page.evaluate(() => { zantiroPage.clickAt = performance.now(); });
         break;
       case 'termkey':
         await page.focus('#texto');
@@ -149,9 +152,12 @@ async function idleCheck(page, phase) {
         await until('the canvas', () => page.evaluate(() => zantiroPage.run.opened));
         const [x, y] = at(a.rest[0], a.rest[1]);
         await page.mouse.move(x, y);
+        // The time of the press itself (the program acts on the press), as the page received it.
+        await page.evaluate(() => document.getElementById('tela').addEventListener('mousedown', (e) => {
+          zantiroPage.clickAt = e.timeStamp;
+        }, { capture: true, once: true }));
         await page.mouse.down();
         await page.mouse.up();
-        await page.evaluate(() => { zantiroPage.clickAt = performance.now(); });
         await sleep(800);
         break;
       }
