@@ -1,7 +1,8 @@
 #include "base/sine_cosine.h"
 
-#include <bit>
 #include <cstdint>
+
+#include "base/bit_copy.h"
 
 // Two paths. The fast one evaluates sin or cos of the reduced argument as a
 // double-double hi + lo whose error is proved below 2^-65.2 |hi|, and keeps
@@ -50,16 +51,6 @@ inline void two_prod(double a, double b, double& p, double& e)
     e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
 }
 
-// std::bit_cast, which older standard libraries lack (emscripten 3.1's).
-template <class To, class From>
-constexpr To bit_copy(From v)
-{
-#ifdef __cpp_lib_bit_cast
-    return std::bit_cast<To>(v);
-#else
-    return __builtin_bit_cast(To, v);
-#endif
-}
 
 inline double pow2(int k)  // 2^k, -1022 <= k <= 1023
 {

@@ -7,9 +7,10 @@
 // choice of NaN operand otherwise.
 #pragma once
 
-#include <bit>
 #include <concepts>
 #include <cstdint>
+
+#include "base/bit_copy.h"
 
 struct soft_extended {
     uint64_t significand = 0;   // the integer bit is the top bit
@@ -39,16 +40,6 @@ constexpr uint64_t quiet_bit = uint64_t(1) << 62;
 constexpr int32_t bias = 16383;
 constexpr int32_t max_field = 0x7fff;
 
-// std::bit_cast, which older standard libraries lack.
-template <class To, class From>
-constexpr To bit_copy(From v)
-{
-#ifdef __cpp_lib_bit_cast
-    return std::bit_cast<To>(v);
-#else
-    return __builtin_bit_cast(To, v);
-#endif
-}
 
 constexpr soft_extended make(bool negative, int32_t field, uint64_t significand)
 {
