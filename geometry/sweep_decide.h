@@ -354,3 +354,205 @@ void decide_lanes(const point_table& P, world_point F, const double* t, int8_t* 
                                L::both(cx_in, cy_in));
     L::store_outcome(outcome_known, plots, cx, cy, outcome, column, row);
 }
+
+// A block of steps decided with one bound per node for the whole block,
+// lane by lane: each lane's bound covers every step that the lane holds in
+// the block. First the steps' values, in the same operations as above (so
+// the same doubles), recording for each sum, difference and reciprocal the
+// largest magnitude (and for den and dxa the smallest); then the bounds of
+// decide_lanes evaluated once on those magnitudes (a product's magnitude
+// is at most the product of its operands'); then each step's pixel against
+// the block's bound. Every bound formula above is non-decreasing in each
+// magnitude and bound it reads, and rounding to nearest is monotonic, so
+// each node's block bound is at least the bound decide_lanes computes at that
+// node for any step of the block, and the lemma holds for it. A known
+// operand is carried with a zero bound, which computes what its own forms
+// compute. The block is taken this way only where every step's three
+// intersections are certain, each with den certainly in [1e-8, 2^1000) and
+// the x extent of line a certainly at least 1e-7 (so the length test passes
+// and y comes from line a); every step of a block that is not, and every
+// group of steps whose pixel is not certain against the block's bound, goes
+// to decide_lanes. A NaN in a step's values leaves the recorded magnitudes
+// as they were (larger and smaller keep them), and reaches the step's pixel
+// value, which is then not decided; an infinity makes the bounds infinite.
+
+constexpr int block_groups = 16;
+
+template <class L>
+struct reach {
+    typename L::value dxa, dya, dxb, dyb, dxa_low;
+    typename L::value den, den_low, inv_den, part, num;
+    typename L::value inv_dxa, from, y, k;
+};
+
+template <class L>
+void raise(typename L::value* high, typename L::value x)
+{
+    *high = L::larger(L::magnitude(x), *high);
+}
+
+template <class L>
+void lower(typename L::value* low, typename L::value x)
+{
+    *low = L::smaller(L::magnitude(x), *low);
+}
+
+template <class L>
+void start(reach<L>* r)
+{
+    const auto zero = L::all(0.0), top = L::all(__builtin_inf());
+    *r = {zero, zero, zero, zero, top, zero, top, zero, zero, zero, zero, zero, zero, zero};
+}
+
+// The values of intersect for lines through a known and a second point each.
+template <class L>
+void intersect_values(typename L::value x1, typename L::value y1, typename L::value x2,
+                      typename L::value y2, typename L::value x3, typename L::value y3,
+                      typename L::value x4, typename L::value y4, reach<L>* r,
+                      typename L::value* x, typename L::value* y)
+{
+    const auto dxa = L::sub(x2, x1), dya = L::sub(y2, y1);
+    const auto dxb = L::sub(x4, x3), dyb = L::sub(y4, y3);
+    raise<L>(&r->dxa, dxa);
+    lower<L>(&r->dxa_low, dxa);
+    raise<L>(&r->dya, dya);
+    raise<L>(&r->dxb, dxb);
+    raise<L>(&r->dyb, dyb);
+    const auto den = L::sub(L::mul(dya, dxb), L::mul(dyb, dxa));
+    raise<L>(&r->den, den);
+    lower<L>(&r->den_low, den);
+    const auto k = L::sub(y3, y1);
+    raise<L>(&r->k, k);
+    const auto part = L::sub(L::mul(L::mul(k, dxb), dxa), L::mul(L::mul(dxa, x3), dyb));
+    raise<L>(&r->part, part);
+    const auto num = L::add(part, L::mul(L::mul(dxb, x1), dya));
+    raise<L>(&r->num, num);
+    const auto inv_den = L::div(L::all(1.0), den);
+    raise<L>(&r->inv_den, inv_den);
+    *x = L::mul(num, inv_den);
+    const auto inv_dxa = L::div(L::all(1.0), dxa);
+    raise<L>(&r->inv_dxa, inv_dxa);
+    const auto from = L::sub(*x, x1);
+    raise<L>(&r->from, from);
+    *y = L::add(L::mul(L::mul(dya, inv_dxa), from), y1);
+    raise<L>(&r->y, *y);
+}
+
+// A sum or difference whose magnitude is at most m.
+template <class L>
+bounded<L> summed(typename L::value m, bounded<L> a, bounded<L> b)
+{
+    return {m, plus_relative<L>(L::add(a.e, b.e), m)};
+}
+
+// a times the reciprocal of b: inv the largest magnitude of the reciprocal,
+// low the smallest of b.
+template <class L>
+bounded<L> divided(bounded<L> a, bounded<L> b, typename L::value inv, typename L::value low)
+{
+    const auto v = L::mul(a.v, inv);
+    auto p = L::mul_add(v, b.e, a.e);
+    p = L::mul(p, L::mul(inv, L::all(2.0)));
+    const auto safe = L::at_most(L::add(b.e, b.e), low);
+    p = L::pick(safe, p, L::all(__builtin_inf()));
+    return {v, rounding<L>(p, v)};
+}
+
+template <class L>
+bounded<L> held(typename L::value v)
+{
+    return {L::magnitude(v), L::all(0.0)};
+}
+
+// The bounds of intersect over the block, and whether the block's steps
+// certainly all take its main path.
+template <class L>
+typename L::mask intersect_bounds(bounded<L> x1, bounded<L> y1, bounded<L> x2, bounded<L> y2,
+                                  bounded<L> x3, bounded<L> y3, bounded<L> x4, bounded<L> y4,
+                                  const reach<L>& r, bounded<L>* x, bounded<L>* y)
+{
+    const bounded<L> dxa = summed(r.dxa, x2, x1), dya = summed(r.dya, y2, y1);
+    const bounded<L> dxb = summed(r.dxb, x4, x3), dyb = summed(r.dyb, y4, y3);
+    const bounded<L> den = stored(summed(r.den, mul(dya, dxb), mul(dyb, dxa)));
+    const bounded<L> k = summed(r.k, y3, y1);
+    const bounded<L> part = summed(r.part, mul(mul(k, dxb), dxa), mul(mul(dxa, x3), dyb));
+    const bounded<L> num = summed(r.num, part, mul(mul(dxb, x1), dya));
+    *x = divided(num, den, r.inv_den, r.den_low);
+    const bounded<L> from = summed(r.from, *x, x1);
+    *y = stored(summed(r.y, mul(divided(dya, dxa, r.inv_dxa, r.dxa_low), from), y1));
+    const bounded<L> den_low = {r.den_low, den.e}, dxa_low = {r.dxa_low, dxa.e};
+    return L::both(L::both(surely_at_least(den_low, 1e-8), surely_below(den, 0x1p1000)),
+                   surely_at_least(dxa_low, 1e-7));
+}
+
+// The bounds of the pixel's column x * 50 + 320 and row 200 - y * 50 over the
+// block, from the bounds of X and the largest magnitudes of the two values.
+template <class L>
+void pixel_bounds(bounded<L> x, bounded<L> y, typename L::value column_high, typename L::value row_high,
+                  typename L::value* column_e, typename L::value* row_e)
+{
+    const bounded<L> fifty = held<L>(L::all(50.0));
+    *column_e = summed(column_high, mul(x, fifty), held<L>(L::all(320.0))).e;
+    *row_e = summed(row_high, held<L>(L::all(200.0)), mul(y, fifty)).e;
+}
+
+// The steps at the angles t[0 .. groups * L::width), groups <= block_groups.
+template <class L>
+void decide_block(const point_table& P, world_point F, const double* t, int groups, int8_t* outcome,
+                  int16_t* column, int16_t* row)
+{
+    typedef typename L::value V;
+    const V p1x = L::all(P[1].x), p1y = L::all(P[1].y), p2x = L::all(P[2].x), p2y = L::all(P[2].y);
+    const V p3x = L::all(P[3].x), p3y = L::all(P[3].y), p4x = L::all(P[4].x), p4y = L::all(P[4].y);
+    const V p5x = L::all(P[5].x), p5y = L::all(P[5].y), fx = L::all(F.x), fy = L::all(F.y);
+    reach<L> g, h, x;
+    start(&g);
+    start(&h);
+    start(&x);
+    V mx_high = L::all(0.0), my_high = L::all(0.0), column_high = L::all(0.0), row_high = L::all(0.0);
+    V column_value[block_groups], row_value[block_groups];
+    for (int i = 0; i < groups; ++i) {
+        V c, s;
+        bounded_sincos<L>(L::load(t + i * L::width), &c, &s);
+        const V mx = L::add(L::mul(c, L::all(2.0)), fx), my = L::add(L::mul(s, L::all(2.0)), fy);
+        raise<L>(&mx_high, mx);
+        raise<L>(&my_high, my);
+        V gx, gy, hx, hy, xx, xy;
+        intersect_values<L>(p1x, p1y, p3x, p3y, fx, fy, mx, my, &g, &gx, &gy);
+        intersect_values<L>(fx, fy, mx, my, p3x, p3y, p5x, p5y, &h, &hx, &hy);
+        intersect_values<L>(p2x, p2y, gx, gy, p4x, p4y, hx, hy, &x, &xx, &xy);
+        column_value[i] = L::add(L::mul(xx, L::all(50.0)), L::all(320.0));
+        row_value[i] = L::sub(L::all(200.0), L::mul(xy, L::all(50.0)));
+        raise<L>(&column_high, column_value[i]);
+        raise<L>(&row_high, row_value[i]);
+    }
+
+    const bounded<L> q1x = held<L>(p1x), q1y = held<L>(p1y), q2x = held<L>(p2x), q2y = held<L>(p2y);
+    const bounded<L> q3x = held<L>(p3x), q3y = held<L>(p3y), q4x = held<L>(p4x), q4y = held<L>(p4y);
+    const bounded<L> q5x = held<L>(p5x), q5y = held<L>(p5y), qfx = held<L>(fx), qfy = held<L>(fy);
+    const bounded<L> two_cos = {L::all(2.0), L::all(2 * sincos_error)};
+    const bounded<L> two_sin = {L::all(2.0), L::all(2 * sincos_error)};
+    const bounded<L> mx = stored(summed(mx_high, two_cos, qfx)), my = stored(summed(my_high, two_sin, qfy));
+    bounded<L> gx, gy, hx, hy, xx, xy;
+    auto regular = intersect_bounds<L>(q1x, q1y, q3x, q3y, qfx, qfy, mx, my, g, &gx, &gy);
+    regular = L::both(regular, intersect_bounds<L>(qfx, qfy, mx, my, q3x, q3y, q5x, q5y, h, &hx, &hy));
+    regular = L::both(regular, intersect_bounds<L>(q2x, q2y, gx, gy, q4x, q4y, hx, hy, x, &xx, &xy));
+    V column_e, row_e;
+    pixel_bounds<L>(xx, xy, column_high, row_high, &column_e, &row_e);
+
+    for (int i = 0; i < groups; ++i) {
+        const int first = i * L::width;
+        if (L::every(regular)) {
+            V cx, cy;
+            typename L::mask cx_in, cy_in;
+            const auto pixel_known = L::both(decided_pixel(bounded<L>{column_value[i], column_e}, &cx, &cx_in),
+                                             decided_pixel(bounded<L>{row_value[i], row_e}, &cy, &cy_in));
+            if (L::every(pixel_known)) {
+                L::store_outcome(pixel_known, L::both(cx_in, cy_in), cx, cy, outcome + first,
+                                 column + first, row + first);
+                continue;
+            }
+        }
+        decide_lanes<L>(P, F, t + first, outcome + first, column + first, row + first);
+    }
+}

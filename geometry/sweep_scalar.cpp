@@ -1,5 +1,7 @@
 // The sweep's decisions one step at a time in scalar doubles: the same
 // decisions as the vector code, on every processor.
+#include <algorithm>
+
 #include "geometry/sweep_decide.h"
 #include "geometry/sweep_scalar_lane.h"
 #include "geometry/sweep_vector.h"
@@ -8,6 +10,7 @@
 void decide_steps_scalar(const point_table& points, world_point F, const double* t, int n,
                          int8_t* outcome, int16_t* column, int16_t* row)
 {
-    for (int i = 0; i < n; ++i)
-        decide_lanes<scalar_lane>(points, F, t + i, outcome + i, column + i, row + i);
+    for (int i = 0; i < n; i += block_groups)
+        decide_block<scalar_lane>(points, F, t + i, std::min(block_groups, n - i), outcome + i, column + i,
+                                  row + i);
 }

@@ -12,6 +12,7 @@ namespace {
 struct scalar_lane {
     typedef double value;
     typedef bool mask;
+    static constexpr int width = 1;
     static value all(double v) { return v; }
     static value load(const double* p) { return *p; }
     static value add(value a, value b) { return a + b; }
@@ -19,6 +20,9 @@ struct scalar_lane {
     static value mul(value a, value b) { return a * b; }
     static value div(value a, value b) { return a / b; }
     static value mul_add(value a, value b, value c) { return a * b + c; }
+    // The larger and the smaller; b where a is NaN.
+    static value larger(value a, value b) { return a > b ? a : b; }
+    static value smaller(value a, value b) { return a < b ? a : b; }
     static value magnitude(value a) { return std::fabs(a); }
     static value toward_zero(value a) { return std::trunc(a); }
     static value negate_where(mask m, value a) { return m ? -a : a; }

@@ -1,5 +1,6 @@
 #include "geometry/sweep_vector.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,8 +46,12 @@ __attribute__((flatten)) void decide_steps_vector(const point_table& points, wor
                                                   const double* t, int n, int8_t* outcome,
                                                   int16_t* column, int16_t* row)
 {
-    for (int i = 0; i + 4 <= n; i += 4)
-        decide_lanes<vector_lane>(points, F, t + i, outcome + i, column + i, row + i);
+    const int groups = n / 4;
+    for (int i = 0; i < groups; i += block_groups) {
+        const int first = 4 * i;
+        decide_block<vector_lane>(points, F, t + first, std::min(block_groups, groups - i), outcome + first,
+                                  column + first, row + first);
+    }
 }
 
 #pragma GCC pop_options

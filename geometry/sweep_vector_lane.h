@@ -15,6 +15,7 @@ namespace {
 struct vector_lane {
     typedef __m256d value;
     typedef __m256d mask;
+    static constexpr int width = 4;
     static value all(double v) { return _mm256_set1_pd(v); }
     static value load(const double* p) { return _mm256_loadu_pd(p); }
     static value add(value a, value b) { return _mm256_add_pd(a, b); }
@@ -22,6 +23,9 @@ struct vector_lane {
     static value mul(value a, value b) { return _mm256_mul_pd(a, b); }
     static value div(value a, value b) { return _mm256_div_pd(a, b); }
     static value mul_add(value a, value b, value c) { return _mm256_fmadd_pd(a, b, c); }
+    // The larger and the smaller; b where a is NaN.
+    static value larger(value a, value b) { return _mm256_max_pd(a, b); }
+    static value smaller(value a, value b) { return _mm256_min_pd(a, b); }
     static value magnitude(value a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
     static value toward_zero(value a) { return _mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
     static value negate_where(mask m, value a)

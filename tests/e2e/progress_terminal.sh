@@ -20,7 +20,7 @@ tmux -L "$session" send-keys -t main x
 seen=""
 i=0
 while [ ! -s status.txt ]; do
-    i=$((i + 1)); [ $i -gt 400 ] && fail "the program did not end"
+    i=$((i + 1)); [ $i -gt 1800 ] && fail "the program did not end"  # about 100 s (the sanitizer build)
     line=$(pane | grep -o 'zantiro: tracando [0-9]* %' || true)
     [ -n "$line" ] && seen="$line"
     sleep 0.05

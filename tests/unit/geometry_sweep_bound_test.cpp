@@ -260,3 +260,109 @@ TEST(SweepBoundNodes, BoundCoversTheExactValue)
 }
 
 }  // namespace
+
+// The block bound (decide_block) where it is tight: blocks of 16 steps whose
+// second points vary a little around one line each (so the block's largest
+// magnitudes are close to every step's), the bound of x and y of every step
+// of a block that takes the main path against intersect_lines' stored
+// results, and the bounds of the pixel's column and row against the
+// mapping's extended values of those results.
+TEST(SweepBoundNodes, BlockBoundCoversEveryStep)
+{
+    typedef scalar_lane L;
+    std::mt19937_64 rng(20270101);
+    std::uniform_real_distribution<double> plane(-4, 4), wiggle(-1, 1);
+    double worst = 0;
+    long regular_blocks = 0;
+    for (long n = 0; n < 30000; ++n) {
+        world_point a = {plane(rng), plane(rng)}, b = {plane(rng), plane(rng)};
+        world_point c = {plane(rng), plane(rng)}, d = {plane(rng), plane(rng)};
+        if (n % 3 == 1)  // nearly parallel: den near the threshold, cancellation
+            d = {c.x + (b.x - a.x) * 0.75 + std::ldexp(plane(rng), -24), c.y + (b.y - a.y) * 0.75};
+        const double spread = n % 3 == 2 ? 0x1p-4 : 0x1p-30;
+        world_point second[16], fourth[16];
+        reach<L> r;
+        start(&r);
+        double x[16], y[16];
+        double high_b = 0, high_d = 0;
+        for (int i = 0; i < 16; ++i) {
+            second[i] = {b.x + spread * wiggle(rng), b.y + spread * wiggle(rng)};
+            fourth[i] = {d.x + spread * wiggle(rng), d.y + spread * wiggle(rng)};
+            high_b = std::fmax(high_b, std::fmax(std::fabs(second[i].x), std::fabs(second[i].y)));
+            high_d = std::fmax(high_d, std::fmax(std::fabs(fourth[i].x), std::fabs(fourth[i].y)));
+            intersect_values<L>(a.x, a.y, second[i].x, second[i].y, c.x, c.y, fourth[i].x, fourth[i].y,
+                                &r, &x[i], &y[i]);
+        }
+        const bounded<L> b_held = {high_b, 0}, d_held = {high_d, 0};
+        bounded<L> bx, by;
+        if (!intersect_bounds<L>(held<L>(a.x), held<L>(a.y), b_held, b_held, held<L>(c.x),
+                                 held<L>(c.y), d_held, d_held, r, &bx, &by))
+            continue;
+        ++regular_blocks;
+        double column[16], row[16], column_high = 0, row_high = 0;
+        for (int i = 0; i < 16; ++i) {
+            column[i] = x[i] * 50.0 + 320.0;
+            row[i] = 200.0 - y[i] * 50.0;
+            column_high = std::fmax(column_high, std::fabs(column[i]));
+            row_high = std::fmax(row_high, std::fabs(row[i]));
+        }
+        double column_e, row_e;
+        pixel_bounds<L>(bx, by, column_high, row_high, &column_e, &row_e);
+        for (int i = 0; i < 16; ++i) {
+            world_point o;
+            ASSERT_TRUE(intersect_lines(a, second[i], c, fourth[i], &o)) << n;
+            const double limit = 1 + 0x1p-21;
+            const double rx = std::fabs(x[i] - o.x) / bx.e, ry = std::fabs(y[i] - o.y) / by.e;
+            EXPECT_LE(rx, limit) << n;
+            EXPECT_LE(ry, limit) << n;
+            // The mapping's values, in extended and not rounded (as the exact path truncates them).
+            const extended exact_column = wide(o.x) * extended(50.0) + extended(320.0);
+            const extended exact_row = extended(200.0) - wide(o.y) * extended(50.0);
+            const double rc = std::fabs(rounded(extended(column[i]) - exact_column)) / column_e;
+            const double rr = std::fabs(rounded(extended(row[i]) - exact_row)) / row_e;
+            EXPECT_LE(rc, limit) << n;
+            EXPECT_LE(rr, limit) << n;
+            worst = std::fmax(worst, std::fmax(std::fmax(rx, ry), std::fmax(rc, rr)));
+        }
+    }
+    EXPECT_GT(regular_blocks, 20000);
+    std::printf("blocks on the main path %ld, worst distance over the block bound %.3f\n",
+                regular_blocks, worst);
+}
+
+// The pixel's bounds where X carries its whole bound: X's exact value an
+// extended number off the double grid, its double value some distance away,
+// the bound of X that distance. The column's and row's doubles against the
+// mapping's extended values of the exact X stay within pixel_bounds, and
+// come close to it (so a bound much too small fails here).
+TEST(SweepBoundNodes, PixelBoundsCoverAnInheritedError)
+{
+    typedef scalar_lane L;
+    std::mt19937_64 rng(20261230);
+    std::uniform_real_distribution<double> plane(-8, 8);
+    std::uniform_int_distribution<int> distance(8, 50);
+    double worst = 0;
+    for (int n = 0; n < 100000; ++n) {
+        double value[2], bound[2];
+        extended exact[2];
+        for (int k = 0; k < 2; ++k) {
+            exact[k] = extended(plane(rng)) + extended(plane(rng)) * extended(0x1p-40);
+            const double off = std::ldexp(plane(rng), -distance(rng));
+            value[k] = rounded(exact[k] + extended(off));
+            const double gap = std::fabs(rounded(extended(value[k]) - exact[k]));
+            bound[k] = gap * (1 + 0x1p-40);
+        }
+        const double column = value[0] * 50.0 + 320.0, row = 200.0 - value[1] * 50.0;
+        double column_e, row_e;
+        pixel_bounds<L>(bounded<L>{std::fabs(value[0]), bound[0]}, bounded<L>{std::fabs(value[1]), bound[1]},
+                        std::fabs(column), std::fabs(row), &column_e, &row_e);
+        const extended exact_column = exact[0] * extended(50.0) + extended(320.0);
+        const extended exact_row = extended(200.0) - exact[1] * extended(50.0);
+        const double rc = std::fabs(rounded(extended(column) - exact_column)) / column_e;
+        const double rr = std::fabs(rounded(extended(row) - exact_row)) / row_e;
+        ASSERT_LE(rc, 1 + 0x1p-21) << n;
+        ASSERT_LE(rr, 1 + 0x1p-21) << n;
+        worst = std::fmax(worst, std::fmax(rc, rr));
+    }
+    EXPECT_GT(worst, 0.5);
+}
