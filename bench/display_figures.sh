@@ -18,6 +18,13 @@ set -- "$ZANTIRO" /bin/false "" "$GRAB"
 . "$here/../tests/e2e/common.inc"
 . "$here/figures.inc"
 
+# A click as a user makes it, then the program's pause after a press: the
+# figures time what follows, so the click does not wait on the picture.
+click() {
+    xdotool mousemove --window "$wid" "$1" "$2" click 1
+    sleep 0.8
+}
+
 runs=9
 edits=9
 
