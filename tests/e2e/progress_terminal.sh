@@ -7,7 +7,7 @@ cd "$work"
 ellipse_points > pontos.txt
 session="zantiro-e2e-$$"
 tmux -L "$session" new-session -d -s main -x 100 -y 40 \
-    "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=$ASAN_OPTIONS \"$ZANTIRO\" 0.000001 0 k < pontos.txt > out.txt; echo \$? > status.txt; sleep 60"
+    "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=$ASAN_OPTIONS \"$ZANTIRO\" 0.0000002 0 k < pontos.txt > out.txt; echo \$? > status.txt; sleep 60"
 stop_tmux() { tmux -L "$session" kill-server 2>/dev/null || true; cleanup; }
 trap stop_tmux EXIT
 pane() { tmux -L "$session" capture-pane -p -t main; }
@@ -33,6 +33,6 @@ grep -q 'zantiro: figura gravada em zantiro-001.png' pane.txt || fail "saved pic
 grep -q 'tracando' out.txt && fail "progress on standard output"
 
 # Standard error not a terminal: no progress at all.
-DISPLAY='' WAYLAND_DISPLAY='' setsid -w "$ZANTIRO" 0.000001 0 k < pontos.txt > out2.txt 2> err.txt
+DISPLAY='' WAYLAND_DISPLAY='' setsid -w "$ZANTIRO" 0.0000002 0 k < pontos.txt > out2.txt 2> err.txt
 [ "$(cat err.txt)" = "zantiro: figura gravada em zantiro-002.png" ] || fail "standard error: $(cat err.txt)"
 echo "ok: progress on the terminal (last seen: $seen)"

@@ -125,7 +125,7 @@ fi
 
 # --- A long pass shows its share in the title, then the title comes back.
 ellipse_points > pontos.txt
-setsid -w "$ZANTIRO" 0.000001 0 k < pontos.txt > out.txt 2> err.txt &
+setsid -w "$ZANTIRO" 0.0000002 0 k < pontos.txt > out.txt 2> err.txt &
 pid=$!
 wid=$(wait_window)
 [ -n "$wid" ] || fail "no window"
