@@ -13,8 +13,6 @@ namespace host {
 
 namespace {
 
-bool enabled = true;
-
 // What the signal handlers need, kept where they can reach it without locks.
 int raw_fd = -1;
 struct termios saved_settings;
@@ -149,19 +147,9 @@ constexpr int follow_ms = 30;
 
 }  // namespace
 
-void set_terminal_enabled(bool on)
-{
-    enabled = on;
-}
-
-bool terminal_enabled()
-{
-    return enabled;
-}
-
 int open_terminal()
 {
-    if (!enabled)
+    if (!terminal_enabled())
         return -1;
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)

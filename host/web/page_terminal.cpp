@@ -11,8 +11,6 @@ namespace host {
 
 namespace {
 
-bool enabled = true;
-
 // Whether a key typed in raw mode is waiting, waiting up to timeout_ms for
 // one (-1: no limit).
 bool key_within(int timeout_ms)
@@ -36,20 +34,10 @@ bool key_within(int timeout_ms)
 
 }  // namespace
 
-void set_terminal_enabled(bool on)
-{
-    enabled = on;
-}
-
-bool terminal_enabled()
-{
-    return enabled;
-}
-
 int open_terminal()
 {
     // Its own descriptor, as the caller closes it; reads go to the page.
-    return enabled ? open("/dev/null", O_RDONLY) : -1;
+    return terminal_enabled() ? open("/dev/null", O_RDONLY) : -1;
 }
 
 bool enter_raw_mode(int)
