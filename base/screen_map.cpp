@@ -3,12 +3,25 @@
 #include "base/extended.h"
 
 // Truncates toward zero; 0 when v is not finite or its truncation is
-// outside the 16-bit range (a NaN fails both comparisons).
+// outside the 16-bit range (a NaN fails every comparison). The x87 rounding
+// mode is not changed: v rounded to a double truncates the same way (the
+// integers are doubles, so the rounding cannot pass one) unless it landed on
+// an integer k, where v itself lies just below or above it.
 static int16_t to_pixel(extended v, int16_t* out)
 {
-    if (!(v > -32769.0 && v < 32768.0))
+    const double d = rounded(v);
+    if (!(d >= -32769.0 && d <= 32768.0))
         return 0;
-    *out = static_cast<int16_t>(v);
+    int k = static_cast<int>(d);
+    if (d == k && v != wide(d)) {
+        if (v < wide(d) && k > 0)
+            --k;
+        else if (v > wide(d) && k < 0)
+            ++k;
+    }
+    if (k < -32768 || k > 32767)
+        return 0;
+    *out = static_cast<int16_t>(k);
     return 1;
 }
 

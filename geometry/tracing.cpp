@@ -129,43 +129,6 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
 
 namespace {
 
-// screen_map's truncation of v toward zero, without changing the x87
-// rounding mode: v rounded to a double truncates the same way (the integers
-// are doubles, so the rounding cannot pass one) unless it landed on an
-// integer k, where v itself lies just below or above it.
-int16_t to_pixel(extended v, int16_t* out)
-{
-    const double d = rounded(v);
-    if (!(d >= -32769.0 && d <= 32768.0))
-        return 0;
-    int k = static_cast<int>(d);
-    if (d == k && v != wide(d)) {
-        if (v < wide(d) && k > 0)
-            --k;
-        else if (v > wide(d) && k < 0)
-            ++k;
-    }
-    if (k < -32768 || k > 32767)
-        return 0;
-    *out = static_cast<int16_t>(k);
-    return 1;
-}
-
-}  // namespace
-
-int16_t sweep_pixel(world_point X, int16_t* px, int16_t* py)
-{
-    int16_t cx = 0, cy = 0;
-    if (!to_pixel(wide(X.x) * pixels_per_unit + origin_column, &cx) ||
-        !to_pixel(origin_row - wide(X.y) * pixels_per_unit, &cy))
-        return 0;
-    *px = cx;
-    *py = cy;
-    return 1;
-}
-
-namespace {
-
 // Sweeps longer than this run on threads; a block (sweep_threads.h) is a
 // few hundred microseconds of sweeping.
 constexpr int64_t threaded_steps = 1000000;
@@ -179,7 +142,7 @@ int16_t exact_step(const point_table& points, world_point F, double t, int16_t* 
     double c, s;
     sweep_direction(t, &c, &s);
     world_point X;
-    return construct_point(points, F, c, s, &X) && sweep_pixel(X, px, py);
+    return construct_point(points, F, c, s, &X) && screen_map(X.x, X.y, px, py);
 }
 
 // Decides the n steps of the block (angles in b->t) and completes the

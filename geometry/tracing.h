@@ -43,7 +43,3 @@ int64_t sweep_conic_pixels(const point_table& points,
 
 // The steps of the last sweep_conic_pixels that the exact path computed.
 int64_t undecided_steps();
-
-// screen_map's pixel of X (0 when it has none), computed without changing
-// the processor's rounding mode.
-int16_t sweep_pixel(world_point X, int16_t* px, int16_t* py);

@@ -15,6 +15,7 @@
 
 #include "base/extended.h"
 #include "base/program_values.h"
+#include "base/screen_map.h"
 #include "geometry/sweep_decide.h"
 #include "geometry/sweep_scalar_lane.h"
 #include "geometry/sweep_vector.h"
@@ -46,7 +47,7 @@ trail exact_trail(const point_table& P, world_point F, double t)
     if (!intersect_lines(P[2], G, P[4], H, &X))
         return r;
     r.stage = 3;
-    if (sweep_pixel(X, &r.px, &r.py))
+    if (screen_map(X.x, X.y, &r.px, &r.py))
         r.stage = 4;
     return r;
 }

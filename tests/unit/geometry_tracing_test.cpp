@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/extended.h"
 #include "base/program_values.h"
 #include "base/screen_map.h"
 #include "geometry/tracing.h"
@@ -119,10 +120,19 @@ TEST(Tracing, IntersectLines)
     }
 }
 
-// The sweep's truncation to pixels against screen_map's, at every pixel
-// edge within the 16-bit range and the doubles next to it, where rounding the
-// extended value to a double lands on the edge.
-TEST(Tracing, SweepPixelIsScreenMapsPixel)
+// screen_map's truncation to pixels, which keeps the x87 rounding mode,
+// against the format's own conversion of the same extended values, at every
+// pixel edge within the 16-bit range and the doubles next to it, where
+// rounding the extended value to a double lands on the edge.
+int16_t converted_pixel(extended v, int16_t* out)
+{
+    if (!(v > extended(-32769.0) && v < extended(32768.0)))
+        return 0;
+    *out = static_cast<int16_t>(v);
+    return 1;
+}
+
+TEST(Tracing, ScreenMapTruncatesAsTheExtendedConversion)
 {
     long differences = 0;
     for (int k = -33000; k <= 33000; ++k) {
@@ -135,7 +145,8 @@ TEST(Tracing, SweepPixelIsScreenMapsPixel)
         for (int i = 0; i < 7; ++i) {
             int16_t px = 0, py = 0, qx = 0, qy = 0;
             const int16_t a = screen_map(x, y, &px, &py);
-            const int16_t b = sweep_pixel({x, y}, &qx, &qy);
+            const int16_t b = converted_pixel(wide(x) * extended(50.0) + extended(320.0), &qx) &&
+                              converted_pixel(extended(200.0) - wide(y) * extended(50.0), &qy);
             if (a != b || (a && (px != qx || py != qy)))
                 ++differences;
             x = std::nextafter(x, 1e9);
