@@ -25,8 +25,12 @@ constexpr int default_refresh_ms = 16;  // 60 Hz
 constexpr int first_frame_width = 640;
 constexpr int first_frame_height = 480;
 constexpr int max_shown_rects = 8;
-// How long a new window waits for its window manager to tell its frame.
-constexpr int frame_wait_ms = 300;
+// How long a new window waits for its window manager to tell its frame: an
+// answer to a request before mapping comes at once from any live window
+// manager, so its limit only bounds a broken one; without the request the
+// extents come some time after mapping.
+constexpr int frame_request_wait_ms = 2000;
+constexpr int frame_mapped_wait_ms = 300;
 
 bool is_modifier(SDL_Scancode s)
 {
@@ -117,13 +121,14 @@ public:
         const int scale = fitting_scale(width, height, 0, 0);
         window_ = SDL_CreateWindow(title_, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                                    SDL_WINDOWPOS_CENTERED_DISPLAY(0), width * scale,
-                                   height * scale, SDL_WINDOW_RESIZABLE);
+                                   height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_)
             return false;
         SDL_SetWindowMinimumSize(window_, width, height);
         set_icon();
         frame_size frame;
-        if (scale > 1 && window_frame(window_, frame_wait_ms, &frame)) {
+        if (scale > 1 &&
+            window_frame(window_, frame_request_wait_ms, frame_mapped_wait_ms, &frame)) {
             const int framed =
                 fitting_scale(width, height, frame.left + frame.right, frame.top + frame.bottom);
             if (framed < scale) {
@@ -132,6 +137,7 @@ public:
                                       SDL_WINDOWPOS_CENTERED_DISPLAY(0));
             }
         }
+        SDL_ShowWindow(window_);
         if (!SDL_GetWindowSurface(window_)) {
             close();
             return false;

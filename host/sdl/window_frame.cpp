@@ -27,34 +27,37 @@ unsigned long* property(Display* d, Window w, Atom name, Atom type, unsigned lon
     return reinterpret_cast<unsigned long*>(data);
 }
 
-// A window manager runs and lists _NET_FRAME_EXTENTS among what it supports.
-bool announces_frames(Display* d, Atom extents)
+// A window manager runs and lists this atom among what it supports.
+bool supports(Display* d, Atom atom)
 {
     unsigned long n = 0;
     unsigned long* supported =
         property(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM, &n);
     bool found = false;
     for (unsigned long i = 0; supported && i < n && !found; ++i)
-        found = supported[i] == extents;
+        found = supported[i] == atom;
     if (supported)
         XFree(supported);
     return found;
 }
 
-}  // namespace
-
-bool window_frame(SDL_Window* window, int wait_ms, frame_size* frame)
+// Asks the window manager to set _NET_FRAME_EXTENTS on an unmapped window.
+void request_extents(Display* d, Window w)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    Display* d = info.info.x11.display;
-    const Window w = info.info.x11.window;
-    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
-    if (!announces_frames(d, extents))
-        return false;
-    for (int waited = 0;; waited += 10) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &e);
+    XFlush(d);
+}
+
+// Reads the extents as soon as they are there, up to wait_ms.
+bool await_extents(Display* d, Window w, Atom extents, int wait_ms, frame_size* frame)
+{
+    for (int waited = 0;; waited += 5) {
         unsigned long n = 0;
         unsigned long* v = property(d, w, extents, XA_CARDINAL, &n);
         if (v && n >= 4) {
@@ -67,8 +70,30 @@ bool window_frame(SDL_Window* window, int wait_ms, frame_size* frame)
             XFree(v);
         if (waited >= wait_ms)
             return false;
-        usleep(10000);
+        usleep(5000);
     }
+}
+
+}  // namespace
+
+bool window_frame(SDL_Window* window, int request_wait_ms, int mapped_wait_ms,
+                  frame_size* frame)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display* d = info.info.x11.display;
+    const Window w = info.info.x11.window;
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    if (!supports(d, extents))
+        return false;
+    if (supports(d, XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False))) {
+        request_extents(d, w);
+        return await_extents(d, w, extents, request_wait_ms, frame);
+    }
+    SDL_ShowWindow(window);
+    return await_extents(d, w, extents, mapped_wait_ms, frame);
 }
 
 }  // namespace host

@@ -26,6 +26,16 @@ start_mouse_run() {
     [ -n "$wid" ] || fail "no window"
 }
 
+# Waits until the window manager's work area (its first desktop's) has $1 rows.
+workarea_is() {
+    i=0
+    until xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= 0, 0, 1400, $1\(,\|\$\)"; do
+        i=$((i + 1))
+        [ $i -gt 200 ] && fail "work area $(xprop -root _NET_WORKAREA), not $1 rows"
+        sleep 0.1
+    done
+}
+
 size_of() {
     xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p'
 }
@@ -103,17 +113,24 @@ end_run
 # With a window manager its frame must fit too: 960 rows and a title bar do
 # not fit in 970 rows, they do in 1024.
 if command -v openbox >/dev/null 2>&1; then
+    # Every work area from here on is the window manager's own.
+    xprop -root -remove _NET_WORKAREA
     openbox > openbox.log 2>&1 &
     wm=$!
     i=0
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        i=$((i + 1)); [ $i -gt 50 ] && fail "openbox did not start"; sleep 0.1
+        i=$((i + 1)); [ $i -gt 100 ] && fail "openbox did not start"; sleep 0.1
     done
-    xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1400, 970'
+    # A panel of 54 rows: the window manager itself makes the area 970 rows.
+    "$STRUT_DOCK" 54 &
+    dock=$!
+    workarea_is 970
     start_mouse_run
     [ "$(size_of)" = "640x480" ] || fail "the frame was not counted: $(size_of)"
     end_run
-    xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1400, 1024'
+    kill "$dock"
+    wait "$dock" 2>/dev/null || true
+    workarea_is 1024
     start_mouse_run
     [ "$(size_of)" = "1280x960" ] || fail "scale 2 with a frame on 1024 rows: $(size_of)"
     end_run
