@@ -26,6 +26,14 @@ start_mouse_run() {
     [ -n "$wid" ] || fail "no window"
 }
 
+# Waits until file $1 holds the line $2.
+wait_file_text() {
+    i=0
+    until grep -qx "$2" "$1" 2>/dev/null; do
+        i=$((i + 1)); [ $i -gt 200 ] && fail "no '$2' in $1"; sleep 0.05
+    done
+}
+
 # Waits until the window manager's work area (its first desktop's) has $1 rows.
 workarea_is() {
     i=0
@@ -113,17 +121,15 @@ end_run
 # With a window manager its frame must fit too: 960 rows and a title bar do
 # not fit in 970 rows, they do in 1024.
 if command -v openbox >/dev/null 2>&1; then
-    # Every work area from here on is the window manager's own.
+    # Every work area from here on is the window manager's own: a panel of 54
+    # rows, mapped before the window manager starts so that it takes the
+    # panel in with the windows it finds, makes the area 970 rows.
     xprop -root -remove _NET_WORKAREA
+    "$STRUT_DOCK" 54 > dock.txt &
+    dock=$!
+    wait_file_text dock.txt mapped
     openbox > openbox.log 2>&1 &
     wm=$!
-    i=0
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        i=$((i + 1)); [ $i -gt 100 ] && fail "openbox did not start"; sleep 0.1
-    done
-    # A panel of 54 rows: the window manager itself makes the area 970 rows.
-    "$STRUT_DOCK" 54 &
-    dock=$!
     workarea_is 970
     start_mouse_run
     [ "$(size_of)" = "640x480" ] || fail "the frame was not counted: $(size_of)"
