@@ -81,7 +81,11 @@
     var best = null;
     function better(l) { if (l && (!best || l.scale > best.scale)) best = l; }
     for (var s = 1; s <= 8; s++) { better(layoutAt(vw, vh, s, true)); better(layoutAt(vw, vh, s, false)); }
-    // No whole scale fits: the largest fraction, in thousandths, beside or under.
+    // No whole scale fits: the canvas as wide or as high as the page, or
+    // the largest fraction in thousandths that fits, beside or under.
+    [(vw - 2 * pad) / tela.width, (vh - 2 * pad - bar) / tela.height].forEach(function (f) {
+      if (f < 1 && !best) better(layoutAt(vw, vh, f, false));
+    });
     for (var f = 999; f >= 100 && !best; f--) {
       better(layoutAt(vw, vh, f / 1000, true));
       better(layoutAt(vw, vh, f / 1000, false));
@@ -90,7 +94,8 @@
       height: Math.max(100, vh - 2 * pad - bar - gap - tela.height / 10) };
   }
   function fit() {
-    var l = choose(innerWidth, innerHeight);
+    var root = document.documentElement;
+    var l = choose(root.clientWidth, root.clientHeight);
     tela.style.width = tela.width * l.scale + 'px';
     tela.style.height = tela.height * l.scale + 'px';
     tela.classList.toggle('nitida', l.scale * (devicePixelRatio || 1) >= 1);

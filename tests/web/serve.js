@@ -7,7 +7,7 @@ const path = require('path');
 const script = path.join(__dirname, '..', '..', 'host', 'web', 'serve.py');
 
 function serve(dir) {
-  const child = spawn('python3', [script, dir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const child = spawn('python3', [script, dir, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
   return new Promise((resolve, reject) => {
     let out = '';
     child.on('error', reject);
