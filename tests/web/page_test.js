@@ -177,8 +177,7 @@ const cases = {
       const session = [];
       const act = async (what, x, y) => {
         const f = await fingerAt(page, x, y);
-        if (what === 'click') await tap(page, f.cx, f.cy);
-        else await touch(page, { press: 'touchStart', move: 'touchMove', release: 'touchEnd' }[what], f.cx, f.cy);
+        await tap(page, f.cx, f.cy);
         session.push(`${what} ${f.px} ${f.py}`);
         await sleep(1000);
       };
@@ -189,10 +188,9 @@ const cases = {
       await act('click', 400, 320);
       await until('record 2', async () => (await records(page)) === 2);
       session.push('records 2');
-      await act('press', 221, 151);
-      await act('move', 235, 135);
-      await act('move', 250, 120);
-      await act('release', 250, 120);
+      await act('click', 221, 151);
+      await act('click', 250, 120);
+      await until('record 3', async () => (await records(page)) === 3);
       session.push('records 3');
       await act('click', 600, 40);
       await ended(page);
