@@ -50,7 +50,7 @@ function nativeRun(args, input) {
   const env = { ...process.env };
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
-  const r = spawnSync('setsid', ['-w', nativeProgram, ...args], { cwd: dir, env, input });
+  const r = spawnSync('setsid', ['-w', path.resolve(nativeProgram), ...args], { cwd: dir, env, input });
   return { out: r.stdout.toString('utf8') + r.stderr.toString('utf8'), status: r.status };
 }
 
