@@ -367,7 +367,7 @@
     relatorio.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
     relatorio.hidden = false;
     painel.textContent = new TextDecoder('utf-8').decode(bytes);
-    var points = this.currentPoints(painel.textContent);
+    var points = /Conica N\./.test(painel.textContent) && this.currentPoints(painel.textContent);
     if (points) {
       link.href = runLink(this.query, points);
       link.hidden = false;
