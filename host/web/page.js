@@ -612,15 +612,22 @@
   tela.addEventListener('pointercancel', release);
   tela.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   // A press on the text screen: a key where one is awaited, otherwise the
-  // input line takes the focus (and a phone shows its keyboard).
+  // input line takes the focus (and a phone shows its keyboard). A finger's
+  // press makes no mouse press, which would take the focus away again; the
+  // mouse's keeps selecting text.
   terminal.addEventListener('pointerdown', function (e) {
     if (!run || run.ended) return;
     if (run.longPass()) { e.preventDefault(); run.stop(); return; }
-    if (run.awaitsKey()) { e.preventDefault(); run.anyKey(); }
+    if (run.awaitsKey()) { e.preventDefault(); run.anyKey(); return; }
+    if (e.pointerType !== 'mouse') e.preventDefault();
   });
-  terminal.addEventListener('click', function () {
-    if (run && !run.ended && !run.raw && getSelection().isCollapsed) linha.focus({ preventScroll: true });
-  });
+  function focusLine(e) {
+    if (run && !run.ended && !run.raw && (e.pointerType !== 'mouse') === (e.type === 'pointerup') &&
+        getSelection().isCollapsed)
+      linha.focus({ preventScroll: true });
+  }
+  terminal.addEventListener('pointerup', focusLine);
+  terminal.addEventListener('click', focusLine);
   parar.addEventListener('click', function () { if (run && !run.ended) run.stop(); });
   link.addEventListener('click', function (e) {
     e.preventDefault();

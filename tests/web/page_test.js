@@ -199,6 +199,14 @@ const cases = {
       assert((await report(page)).equals(expected.report),
         `${view.width}x${view.height}: zantiro.txt differs from the native one for\n${session.join('\n')}`);
       assert.strictEqual(summary(await screenText(page)), summary(expected.out), 'the summary');
+      // The link offered after the last record opens the same points.
+      const offered = await page.evaluate(() => document.getElementById('link').href);
+      const pointsOf = (r) => r.toString('latin1').split('Conica N.').pop().match(/P\d = .*/g).join('\n');
+      await page.goto(offered);
+      await banner(page);
+      await tap(page, first.cx, first.cy);
+      await until('the record of the link', async () => (await records(page)) === 1);
+      assert.strictEqual(pointsOf(await report(page)), pointsOf(expected.report), 'the link\'s points');
       await page.close();
     }
   },
@@ -207,11 +215,17 @@ const cases = {
   // paste) reaches the program; refused values are asked again and shift
   // nothing; after the end no key, line or tap starts a new run.
   async text(browser, server) {
-    const page = await open(browser, server, '?teclado', desktop);
+    const page = await open(browser, server, '?teclado', { ...desktop, hasTouch: true });
     await banner(page);
-    await page.focus('#linha');
-    await page.keyboard.press('x');
+    await page.evaluate(() => document.activeElement.blur());
+    // A tap on the text screen is the banner's key; the next one gives the
+    // input line the focus (a phone's keyboard comes up).
+    const screen = await (await page.$('#texto')).boundingBox();
+    await tap(page, screen.x + 100, screen.y + 100);
     await until('the first prompt', async () => /Abscissa: $/.test(await screenText(page)));
+    await tap(page, screen.x + 100, screen.y + 100);
+    await sleep(300);
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName), 'linha', 'the input line has the focus');
     for (const refused of ['１ ２', 'é 1']) {
       await page.keyboard.sendCharacter(refused);
       await page.keyboard.press('Enter');
