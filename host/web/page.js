@@ -592,7 +592,8 @@
   });
   tela.addEventListener('pointermove', function (e) {
     if (!run || !run.opened) return;
-    if (e.pointerType !== 'mouse' && !held[e.pointerId]) return;
+    // A finger moves only while down; a pen also hovers, as a mouse does.
+    if (e.pointerType === 'touch' && !held[e.pointerId]) return;
     var p = framePoint(e);
     run.input([3, p[0], p[1], 0, 0]);
     // Another mouse button pressed or released while one is held (the
