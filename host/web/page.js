@@ -52,7 +52,7 @@
   // The layout: the canvas at the largest whole scale that fits beside or
   // under a text screen of at least `columns` columns and `rows` rows, a
   // fractional scale when no whole one fits.
-  var pad = 8, gap = 8, bar = 24, actions = 64, border = 10;
+  var pad = 8, gap = 8, bar = 36, actions = 64, border = 10;
   var columns = 64, rows = 18, lineHeight = 1.15, largestFont = 14, smallestFont = 8;
   var charWidth = (function () {
     var probe = document.createElement('span');
@@ -103,7 +103,10 @@
     lado.style.width = l.width + 'px';
     lado.style.height = l.height + 'px';
     lado.style.fontSize = l.font + 'px';
-    document.getElementById('barra').style.width = tela.width * l.scale + 'px';
+    // The title in two lines of 48 columns at most: the longest guidance.
+    var barra = document.getElementById('barra');
+    barra.style.width = tela.width * l.scale + 'px';
+    barra.style.fontSize = Math.min(largestFont, tela.width * l.scale / (48 * charWidth)) + 'px';
     if (run) { run.scale = l.scale; run.cursorShape = null; }
     window.zantiroPage && (window.zantiroPage.layout = l);
     return l.scale;
