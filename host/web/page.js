@@ -90,8 +90,12 @@
       better(layoutAt(vw, vh, f / 1000, true));
       better(layoutAt(vw, vh, f / 1000, false));
     }
-    return best || { scale: 0.1, beside: false, font: smallestFont, width: vw - 2 * pad,
-      height: Math.max(100, vh - 2 * pad - bar - gap - tela.height / 10) };
+    if (best) return best;
+    // A very small page: the canvas as wide as the page, the text under it
+    // in the smallest font, its long lines scrolled sideways.
+    var scale = Math.min(1, (vw - 2 * pad) / tela.width);
+    return { scale: scale, beside: false, font: smallestFont, width: vw - 2 * pad,
+      height: Math.max(100, vh - 2 * pad - bar - gap - tela.height * scale) };
   }
   function fit() {
     var root = document.documentElement;
