@@ -52,15 +52,6 @@ int main(int argc, char** argv)
             display.press(t + 10, x, y);
             display.release(t + 60, x, y);
             t += 1000;
-        } else if (what == "press" && words >> x >> y) {
-            // A press held over the next actions (a drag), ended by release.
-            display.move(t, x, y);
-            display.press(t + 10, x, y);
-            t += 1000;
-        } else if (what == "release" && words >> x >> y) {
-            display.move(t, x, y);
-            display.release(t + 10, x, y);
-            t += 1000;
         } else if (what == "move" && words >> x >> y) {
             display.move(t, x, y);
             t += 1000;
