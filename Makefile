@@ -94,9 +94,10 @@ test-web: web build
 	@cmake --build $(BUILD) -j8 --target native_reference
 	ctest --test-dir $(BUILD) --output-on-failure -R '^web_'
 
+# Only the page's own files are served (host/web/serve.py): the build folder's
+# other files stay private.
 serve: web
-	@echo "http://127.0.0.1:$(PORT)/"
-	@cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind 127.0.0.1
+	@python3 host/web/serve.py $(WEB_BUILD) $(PORT)
 
 clean:
 	rm -rf $(BUILD) build-release build-release-soft build-package build-arm64 build-package-arm64 $(WEB_BUILD)

@@ -16,7 +16,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
     await page.setViewport({ width: 1380, height: 620 });
     await page.goto(`${server.url}/index.html`);
     await sleep(300);
-    await page.focus('#texto');
+    await page.focus('#linha');
     await page.keyboard.press('x');
     await sleep(300);
     const box = await (await page.$('#tela')).boundingBox();

@@ -1,29 +1,25 @@
-// A static file server for the page's folder on 127.0.0.1, on a free port.
+// The page's server (host/web/serve.py, as make serve runs it) on a free
+// port of 127.0.0.1, for the tests.
 'use strict';
-const fs = require('fs');
-const http = require('http');
+const { spawn } = require('child_process');
 const path = require('path');
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm' };
+const script = path.join(__dirname, '..', '..', 'host', 'web', 'serve.py');
 
 function serve(dir) {
-  const root = path.resolve(dir);
-  const server = http.createServer((req, res) => {
-    const name = path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    const file = path.join(root, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+  const child = spawn('python3', [script, dir, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`serve.py ended with status ${code}`)));
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = /^(http:\/\/127\.0\.0\.1:\d+)\//m.exec(out);
+      if (!m) return;
+      child.stdout.removeAllListeners('data');
+      resolve({ url: m[1], close: () => child.kill('SIGTERM') });
+    });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
-    server.url = `http://127.0.0.1:${server.address().port}`;
-    resolve(server);
-  }));
 }
 
 module.exports = { serve };

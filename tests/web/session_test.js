@@ -131,20 +131,20 @@ async function idleCheck(page, phase) {
       case 'args':
         break;
       case 'type':
-        await page.focus('#texto');
+        await page.focus('#linha');
         // \b: Backspace, the character before is erased.
         for (const part of a.rest.join(' ').split(/(\\b)/)) {
           if (part === '\\b') await page.keyboard.press('Backspace');
           else await page.keyboard.type(part);
         }
         // The time of the Enter itself, as the page received it.
-        await page.evaluate(() => document.getElementById('texto').addEventListener('keydown', (e) => {
+        await page.evaluate(() => document.getElementById('linha').addEventListener('keydown', (e) => {
           if (e.key === 'Enter') zantiroPage.clickAt = e.timeStamp;
         }, { capture: true }));
         await page.keyboard.press('Enter');
         break;
       case 'termkey':
-        await page.focus('#texto');
+        await page.focus('#linha');
         await page.keyboard.press(a.rest[0]);
         await sleep(300);
         break;
@@ -153,7 +153,7 @@ async function idleCheck(page, phase) {
         const [x, y] = at(a.rest[0], a.rest[1]);
         await page.mouse.move(x, y);
         // The time of the press itself (the program acts on the press), as the page received it.
-        await page.evaluate(() => document.getElementById('tela').addEventListener('mousedown', (e) => {
+        await page.evaluate(() => document.getElementById('tela').addEventListener('pointerdown', (e) => {
           zantiroPage.clickAt = e.timeStamp;
         }, { capture: true, once: true }));
         await page.mouse.down();
