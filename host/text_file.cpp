@@ -153,13 +153,23 @@ int sink_close(void* cookie)
 FILE* open_text_file(const char* path)
 {
     // Emptied only once this run holds the lock, so that a run finding the
-    // file in use leaves it as it is.
+    // file in use leaves it as it is. A file emptied at every start is never
+    // reached through a link (one planted in a shared folder would empty its
+    // target), and a FIFO without a reader is refused at once (ENXIO) instead
+    // of the open waiting for one.
     int fd;
     do
-        fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return nullptr;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
     int locked;
     do
         locked = ::flock(fd, LOCK_EX | LOCK_NB);

@@ -21,6 +21,7 @@
 #include "platform/console.h"
 #include "report/keyboard_entry.h"
 #include "tests/support/headless.h"
+#include "tests/unit/report_descriptor.h"
 #include "tests/unit/temp_dir.h"
 #include "tests/unit/worked_example.h"
 
@@ -162,12 +163,16 @@ class counting_display : public host::headless_display {
 public:
     bool available() override
     {
+        if (report_on_dev_full && !put_report_on("/dev/full"))
+            ADD_FAILURE() << "no report descriptor";
+        report_on_dev_full = false;
         counting = true;
         return headless_display::available();
     }
     void present(const uint8_t*, int, int, const screen_rect*, int) override { ++frames; }
     void set_title(const char*) override {}
     int frames = 0;
+    bool report_on_dev_full = false;  // every record then fails
 };
 
 // Typed input whose first read opens the counting window; its buffer is
@@ -255,10 +260,10 @@ TEST_F(RunAllocations, KeyboardRunAllocatesNothing)
 }
 
 // Three passes with moves and a Print Screen between the clicks, into a
-// report file that takes no record (a link to /dev/full).
+// report file that takes no record (on /dev/full).
 TEST_F(RunAllocations, MouseSessionWithAFailedRecordAllocatesNothing)
 {
-    ASSERT_EQ(symlink("/dev/full", "zantiro.txt"), 0);
+    display.report_on_dev_full = true;
     const int clicks[][2] = {{220, 200}, {220, 150}, {320, 300}, {320, 150}, {370, 300},
                              {370, 300}, {400, 320}, {400, 320}, {420, 330}, {600, 50}};
     uint64_t t = 1000;

@@ -197,6 +197,52 @@ TEST_F(CommandLine, ReportFileThatCannotBeCreated)
     }
 }
 
+// A report file reached through a link, or a FIFO nobody reads, is refused
+// before the banner: the link's target is left as it is (not emptied, not
+// created), and the open never waits for a reader.
+TEST_F(CommandLine, ReportThroughALinkOrAFifoWithoutReaderIsRefused)
+{
+    const char passwd_like[] = "root:x:0:0:root:/root:/bin/bash\n";
+    struct {
+        const char* name;
+        const char* target;  // the link's target; nullptr: a FIFO
+        bool target_exists;
+        int error;
+    } const cases[] = {
+        {"LinkToAFile", "target.txt", true, ELOOP},
+        {"DanglingLink", "target.txt", false, ELOOP},
+        {"LinkToDevFull", "/dev/full", true, ELOOP},
+        {"FifoWithoutReader", nullptr, false, ENXIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.target == nullptr) {
+            ASSERT_EQ(mkfifo("zantiro.txt", 0600), 0);
+        } else {
+            if (c.target_exists && c.target[0] != '/') {
+                std::ofstream target(c.target, std::ios::binary);
+                target << passwd_like;
+            }
+            ASSERT_EQ(symlink(c.target, "zantiro.txt"), 0);
+        }
+        const run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, std::string("\nERRO: o arquivo zantiro.txt nao pode ser criado: ") +
+                             std::strerror(c.error) + "\n");
+        struct stat st;
+        ASSERT_EQ(lstat("zantiro.txt", &st), 0);
+        EXPECT_EQ(c.target == nullptr ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode), true);
+        if (c.target != nullptr && c.target[0] != '/') {
+            if (c.target_exists)
+                EXPECT_EQ(read_bytes(c.target), passwd_like);
+            else
+                EXPECT_NE(access(c.target, F_OK), 0) << "the dangling link's target was made";
+            std::remove(c.target);
+        }
+        ASSERT_EQ(unlink("zantiro.txt"), 0);
+    }
+}
+
 // Another run holds the report: this one is refused before its banner and
 // leaves the file as it is.
 TEST_F(CommandLine, ReportInUseByAnotherRun)
