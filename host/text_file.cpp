@@ -1,7 +1,6 @@
 #include "host/text_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/pipe_signal_held.h"
 #include "host/size_limit_signal.h"
 
 namespace host {
@@ -59,39 +59,6 @@ size_t write_all(int fd, const char* data, size_t n, int* error)
     }
     return done;
 }
-
-// Keeps SIGPIPE from ending the program while its scope lasts: a write to a
-// pipe without a reader then only fails with EPIPE. A SIGPIPE that was
-// already pending, or that comes from elsewhere later, is left alone.
-class pipe_signal_held {
-public:
-    pipe_signal_held()
-    {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        sigprocmask(SIG_BLOCK, &pipe_, &old_);
-        sigset_t pending;
-        sigemptyset(&pending);
-        was_pending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-    }
-    ~pipe_signal_held()
-    {
-        sigset_t pending;
-        sigemptyset(&pending);
-        if (!was_pending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
-            const struct timespec no_wait = {0, 0};
-            sigtimedwait(&pipe_, nullptr, &no_wait);  // the one our write raised
-        }
-        sigprocmask(SIG_SETMASK, &old_, nullptr);
-    }
-    pipe_signal_held(const pipe_signal_held&) = delete;
-    pipe_signal_held& operator=(const pipe_signal_held&) = delete;
-
-private:
-    sigset_t pipe_;
-    sigset_t old_;
-    bool was_pending_ = false;
-};
 
 size_t translate(const char* in, size_t n, char* out)
 {

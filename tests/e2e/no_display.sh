@@ -93,6 +93,20 @@ printf '%s\n' 'zantiro: figura gravada em zantiro-001.png' \
     'zantiro: a saida padrao nao pode ser gravada: No space left on device' | cmp - err.txt ||
     fail "standard output on /dev/full: messages"
 cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "standard output on /dev/full: record"
+# Standard output a pipe whose reader is gone: the same failure (EPIPE), not
+# a death by SIGPIPE.
+rm -f zantiro-001.png
+mkfifo gone
+exec 3<>gone 4>gone 3<&-
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" 0.01 0 k \
+    < ../ellipse/pontos.txt >&4 2> err.txt || status=$?
+exec 4>&-
+[ "$status" = 1 ] || fail "standard output a pipe without a reader: status $status"
+printf '%s\n' 'zantiro: figura gravada em zantiro-001.png' \
+    'zantiro: a saida padrao nao pode ser gravada: Broken pipe' | cmp - err.txt ||
+    fail "standard output a pipe without a reader: messages"
+cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "standard output a pipe without a reader: record"
 rm -f zantiro-001.png
 status=0
 (ulimit -f 1; exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" 0.01 0 k \
