@@ -53,6 +53,8 @@
     this.lines = [];         // whole lines (or the end of input) not yet read
     this.reader = null;
     this.output = '';
+    this.pending = [];       // written bytes not yet on the text screen
+    this.decoder = new TextDecoder();
     this.shown = '';
     this.reportStamp = '';
     this.cursorShape = null;
@@ -151,12 +153,20 @@
   };
   Run.prototype.title = function (t) { document.title = t; };
 
-  // The text screen as a terminal.
+  // The text screen as a terminal: the program's bytes read as UTF-8 (a
+  // character cut between two writes waits for its end).
   Run.prototype.write = function (byte) {
-    this.output += String.fromCharCode(byte);
+    this.pending.push(byte);
+  };
+  Run.prototype.decodeOutput = function () {
+    if (this.pending.length) {
+      this.output += this.decoder.decode(new Uint8Array(this.pending), { stream: true });
+      this.pending = [];
+    }
   };
   Run.prototype.show = function () {
-    var text = this.output + (this.raw ? '' : latin(this.line));
+    this.decodeOutput();
+    var text = this.output + (this.raw ? '' : utf8(this.line));
     if (text !== this.shown) {
       this.shown = text;
       texto.firstChild.nodeValue = text;
@@ -199,11 +209,12 @@
     if (bytes[0] === 0x7F) { this.line.pop(); this.show(); return; }
     if (bytes[0] === 4) {             // Ctrl+D: a line so far, or the end
       if (!this.line.length) this.lines.push(new Uint8Array(0));
-      else { this.lines.push(new Uint8Array(this.line)); this.output += latin(this.line); }
+      else { this.lines.push(new Uint8Array(this.line)); this.decodeOutput(); this.output += utf8(this.line); }
       this.line = [];
     } else if (bytes[0] === 10) {
       this.line.push(10);
-      this.output += latin(this.line);
+      this.decodeOutput();
+      this.output += utf8(this.line);
       this.lines.push(new Uint8Array(this.line));
       this.line = [];
     } else if (bytes[0] >= 0x20 || bytes[0] === 9) {
@@ -261,6 +272,9 @@
     nova.focus();
   };
 
+  function utf8(bytes) {
+    return new TextDecoder().decode(new Uint8Array(bytes));
+  }
   function latin(bytes) {
     var s = '';
     for (var i = 0; i < bytes.length; i++) s += String.fromCharCode(bytes[i]);
@@ -365,7 +379,7 @@
       stdout: byte,
       stderr: byte,
       onExit: function (status) { r.finish(status); },
-      onAbort: function (what) { r.output += '\nzantiro: ' + what + '\n'; r.finish(-1); },
+      onAbort: function (what) { r.decodeOutput(); r.output += '\nzantiro: ' + what + '\n'; r.finish(-1); },
     };
     createZantiro(r.module);
     texto.focus();
