@@ -212,7 +212,9 @@ TEST_F(CommandLine, ReportThroughALinkOrAFifoWithoutReaderIsRefused)
         {"LinkToAFile", "target.txt", true, ELOOP},
         {"DanglingLink", "target.txt", false, ELOOP},
         {"LinkToDevFull", "/dev/full", true, ELOOP},
+#ifndef __EMSCRIPTEN__  // its files have no FIFOs
         {"FifoWithoutReader", nullptr, false, ENXIO},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

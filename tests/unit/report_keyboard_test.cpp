@@ -253,7 +253,10 @@ TEST(ReportKeyboard, ShownTokensHoldNoControlsAndOnlyWellFormedUtf8)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "\n[ 1o. ponto ]\n       Abscissa: \nERRO: valor invalido na entrada: " + c.shown + "\n");
     }
-    // At a terminal as well.
+}
+
+TEST(ReportKeyboard, AtATerminalARefusedTokenIsShownWithoutItsControls)
+{
     const entry_result r = type_at_terminal("\x1b]0;x\x07\n1 2 3 4 5 6 7 8 9 10\n");
     EXPECT_EQ(r.out, prompts({{"?]0;x?"}}));
 }
