@@ -49,9 +49,13 @@ void watch_standard_output()
     if (out == nullptr)
         return;
     // A terminal sees each line at once, anything else whole buffers.
-    ::setvbuf(out, nullptr, ::isatty(1) ? _IOLBF : _IOFBF, BUFSIZ);
+    static char out_buffer[BUFSIZ];
+    ::setvbuf(out, out_buffer, ::isatty(1) ? _IOLBF : _IOFBF, sizeof out_buffer);
     std::fflush(stdout);
     stdout = out;
+    // Standard input's buffer is fixed too: its first read allocates nothing.
+    static char in_buffer[BUFSIZ];
+    ::setvbuf(stdin, in_buffer, _IOFBF, sizeof in_buffer);
     watched = true;
 }
 

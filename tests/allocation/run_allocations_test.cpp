@@ -161,6 +161,7 @@ namespace {
 // question whether a window system is there opens the counting window.
 class counting_display : public host::headless_display {
 public:
+    explicit counting_display(bool display_present = true) : headless_display(display_present) {}
     bool available() override
     {
         if (report_on_dev_full && !put_report_on("/dev/full"))
@@ -210,7 +211,7 @@ protected:
 
     // Runs the program on these arguments and typed text: its status, and
     // the allocations counted, left in allocations.
-    int run(int argc, const char* typed)
+    int run(int argc, const char* typed, bool construction = false)
     {
         typed_text text = {typed, std::strlen(typed), 0};
         cookie_io_functions_t io = {};
@@ -219,8 +220,9 @@ protected:
         EXPECT_NE(in, nullptr);
         std::setvbuf(in, typed_buffer, _IOFBF, sizeof typed_buffer);
         entry_input = in;
-        char name[] = "zantiro", step[] = "0.01", thick[] = "0", keys[] = "k";
-        char* argv[] = {name, step, thick, keys, nullptr};
+        char name[] = "zantiro", step[] = "0.01", thick[] = "0", keys[] = "k",
+             shown[] = "--construcao";
+        char* argv[] = {name, step, thick, keys, construction ? shown : nullptr, nullptr};
         allocations = 0;
         testing::internal::CaptureStdout();
         const int status = zantiro_main(argc, argv);
@@ -257,6 +259,21 @@ TEST_F(RunAllocations, KeyboardRunAllocatesNothing)
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(read_bytes("zantiro.txt"), with_crlf(example_record(1)));
     EXPECT_GT(display.frames, 0);
+}
+
+// Without a window system, with the construction: the animation is encoded
+// and written as it is drawn, then named with the picture.
+TEST_F(RunAllocations, OffscreenConstructionAllocatesNothing)
+{
+    counting_display none(false);
+    host::use_display(&none);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(5, example_input, true), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(said, "zantiro: figura gravada em zantiro-001.png\n"
+                    "zantiro: animacao gravada em zantiro-001.gif\n");
+    EXPECT_EQ(read_bytes("zantiro.txt"), with_crlf(example_record(1)));
 }
 
 // Three passes with moves and a Print Screen between the clicks, into a
