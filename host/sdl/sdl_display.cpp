@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <iterator>
 #include <vector>
 
@@ -494,8 +495,10 @@ display& sdl_window_display()
 {
     // Made once and never destroyed: ending SDL from a destructor at exit
     // could talk to a display server that has gone.
+    // In storage of its own: making it allocates nothing.
+    alignas(sdl_display) static unsigned char storage[sizeof(sdl_display)];
     if (!the_window)
-        the_window = new sdl_display;
+        the_window = new (storage) sdl_display;
     return *the_window;
 }
 
