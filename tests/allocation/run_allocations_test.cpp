@@ -18,6 +18,7 @@
 
 #include "app/run.h"
 #include "host/display.h"
+#include "host/text_file.h"
 #include "platform/console.h"
 #include "report/keyboard_entry.h"
 #include "tests/support/headless.h"
@@ -259,6 +260,23 @@ TEST_F(RunAllocations, KeyboardRunAllocatesNothing)
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(read_bytes("zantiro.txt"), with_crlf(example_record(1)));
     EXPECT_GT(display.frames, 0);
+}
+
+// The report opened and the window's display made from fixed storage: under
+// an address-space limit the run refuses at its start or runs whole, never
+// ends in terminate between the two.
+TEST_F(RunAllocations, ReportFileAndWindowDisplayAllocateNothing)
+{
+    host::use_display(nullptr);
+    allocations = 0;
+    counting = true;
+    FILE* f = host::open_text_file("zantiro.txt");
+    host::display& window = host::current_display();
+    counting = false;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(&host::current_display(), &window);
+    std::fclose(f);
 }
 
 // Without a window system, with the construction: the animation is encoded
