@@ -115,9 +115,10 @@ bool write_png_rows(whole_file& f, const uint8_t* indices, int width, int height
 
 // The picture as a PNG in a file of no name yet; a failure is kept in
 // f.error (EIO when it is libpng's own).
-void write_png_whole(whole_file& f, const uint8_t* indices, int width, int height)
+void write_png_whole(whole_file& f, const char* folder, const uint8_t* indices, int width,
+                     int height)
 {
-    begin_whole_file(f);
+    begin_whole_file(f, folder);
     if (f.error == 0 && !write_png_rows(f, indices, width, height) && f.error == 0)
         f.error = EIO;
 }
@@ -128,8 +129,18 @@ bool write_png(const char* path, const uint8_t* indices, int width, int height)
 {
     if (!path || !valid_image(indices, width, height))
         return false;
-    whole_file f;
-    write_png_whole(f, indices, width, height);
+    // Written in the folder of its name, where it is to be linked.
+    char folder[4096] = ".";
+    const char* slash = std::strrchr(path, '/');
+    if (slash != nullptr) {
+        const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+        if (length >= sizeof folder)
+            return false;
+        std::memcpy(folder, path, length);
+        folder[length] = '\0';
+    }
+    static whole_file f;
+    write_png_whole(f, folder, indices, width, height);
     const bool named = name_whole_file(f, path) == 0;
     drop_whole_file(f);
     return named;
@@ -140,8 +151,8 @@ int save_picture(const uint8_t* pixels, int width, int height, char* name_out, s
 {
     if (!valid_image(pixels, width, height))
         return EINVAL;
-    whole_file f;
-    write_png_whole(f, pixels, width, height);
+    static whole_file f;
+    write_png_whole(f, ".", pixels, width, height);
     return name_whole_file_free(f, ".png", also_free, name_out, name_size);
 }
 

@@ -16,22 +16,26 @@ namespace {
 // Numbers go on past 999 (zantiro-1000.png); this only bounds the search.
 constexpr long max_number = 99999999;
 
-int open_unnamed()
+int open_unnamed(const char* folder)
 {
     int fd;
     do
-        fd = ::open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+        fd = ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
 
-// A hidden name of this process's own, created exclusively.
-int open_temporary(char (&name)[40])
+// A hidden name of this process's own in the folder, created exclusively.
+template <size_t size>
+int open_temporary(const char* folder, char (&name)[size])
 {
     static unsigned serial = 0;
     for (int tries = 0; tries < 100; ++tries) {
-        std::snprintf(name, sizeof name, ".zantiro-%ld-%u.tmp", static_cast<long>(::getpid()),
-                      serial++);
+        if (std::snprintf(name, sizeof name, "%s/.zantiro-%ld-%u.tmp", folder,
+                          static_cast<long>(::getpid()), serial++) >= static_cast<int>(size)) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
         int fd;
         do
             fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -59,14 +63,14 @@ int link_unnamed(int fd, const char* name)
 
 }  // namespace
 
-void begin_whole_file(whole_file& f)
+void begin_whole_file(whole_file& f, const char* folder)
 {
     f = whole_file{};
-    f.fd = open_unnamed();
+    f.fd = open_unnamed(folder);
     // Refused (a file system without them, a folder deleted): a named one
     // then, whose failure names the cause better.
     if (f.fd < 0)
-        f.fd = open_temporary(f.temp_name);
+        f.fd = open_temporary(folder, f.temp_name);
     if (f.fd < 0) {
         f.error = errno != 0 ? errno : EIO;
         f.temp_name[0] = '\0';

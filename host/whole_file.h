@@ -10,13 +10,13 @@ namespace host {
 struct whole_file {
     int fd = -1;
     int error = 0;            // the first failure, kept to the end
-    char temp_name[40] = "";  // where the folder cannot hold a file without a name
+    char temp_name[4096 + 40] = "";  // where the folder takes no file without a name
 };
 
-// Starts a file in the current folder (O_TMPFILE; where the folder takes
-// none, a hidden temporary name, removed again unless the file is named).
-// A failure is kept in f.error.
-void begin_whole_file(whole_file& f);
+// Starts a file in that folder, where it is to be named (O_TMPFILE; where
+// the folder takes none, a hidden temporary name, removed again unless the
+// file is named). A failure is kept in f.error.
+void begin_whole_file(whole_file& f, const char* folder = ".");
 // Appends n bytes. After a failure nothing more is written; a file size
 // limit is such a failure (EFBIG), never a SIGXFSZ.
 void write_whole(whole_file& f, const void* bytes, size_t n);

@@ -190,6 +190,26 @@ TEST_F(AnimationFile, TakenNameIsNotReplaced)
     EXPECT_EQ(folder_entries(), std::vector<std::string>{"zantiro-001.gif"});
 }
 
+// A picture named in another folder is written there, also when that folder
+// is on another file system than the current one (a link cannot cross).
+TEST_F(AnimationFile, PictureNamedInAnotherFolderIsWrittenThere)
+{
+    struct stat here, shm;
+    char other[] = "/dev/shm/zantiro-test-XXXXXX";
+    if (stat(".", &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
+        mkdtemp(other) == nullptr)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    const auto frames = test_frames(5, 3);
+    const std::string path = std::string(other) + "/shot.png";
+    EXPECT_TRUE(host::write_png(path.c_str(), frames[1].data(), 5, 3));
+    struct stat st;
+    EXPECT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_GT(st.st_size, 0);
+    EXPECT_EQ(folder_entries(), std::vector<std::string>{});
+    std::remove(path.c_str());
+    EXPECT_EQ(rmdir(other), 0) << "something else was left there";
+}
+
 // In a child, as the file size limit and the kill must not reach the test:
 // what it leaves in the folder, and how it ended.
 int in_child(void (*body)())
