@@ -110,7 +110,9 @@ void encode(const uint8_t* indices, long count)
             continue;
         }
         put_code(string);
-        if (next_code < max_codes) {
+        // Code 4095 is never made: the table starts again one code before
+        // it is full, as the common encoders do, so that the bytes are theirs.
+        if (next_code < max_codes - 1) {
             extended[string][colour] = static_cast<uint16_t>(next_code++);
             // The decoder makes this code one code later: the next code
             // read needs more bits once it could be this one.
@@ -166,7 +168,7 @@ void gif_frame(const uint8_t* indices, int delay_cs)
     put_byte(4);
     put_byte(1 << 2);  // disposal: leave in place; no transparent colour
     put_u16(delay_cs);
-    put_byte(0);
+    put_byte(0xFF);    // the transparent index, unused
     put_byte(0);
     // The whole picture, without a colour table of its own, not interlaced.
     put_byte(0x2C);

@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -148,6 +150,90 @@ TEST_F(AnimationFile, EveryFrameDecodesToItsIndices)
                 v &= 15;
             EXPECT_EQ(gif.frames[i], want) << "frame " << i;
         }
+        std::remove("a.gif");
+    }
+}
+
+// The same animation encoded by giflib, the reference encoder: byte for byte
+// what the program writes, with the same blocks, codes and clear codes.
+std::string reference_gif(const std::vector<std::vector<uint8_t>>& frames, const std::vector<int>& delays,
+                          int width, int height)
+{
+    std::string bytes;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&bytes, [](GifFileType* f, const GifByteType* b, int n) {
+        static_cast<std::string*>(f->UserData)->append(reinterpret_cast<const char*>(b), static_cast<size_t>(n));
+        return n;
+    }, &error);
+    if (gif == nullptr)
+        return bytes;
+    EGifSetGifVersion(gif, true);
+    GifColorType colours[16];
+    for (int i = 0; i < 16; ++i)
+        colours[i] = GifColorType{palette[i].r, palette[i].g, palette[i].b};
+    ColorMapObject* map = GifMakeMapObject(16, colours);
+    EGifPutScreenDesc(gif, width, height, 4, 0, map);
+    GifFreeMapObject(map);
+    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType loop[] = {1, 0, 0};
+    EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
+    EGifPutExtensionBlock(gif, sizeof application, application);
+    EGifPutExtensionBlock(gif, sizeof loop, loop);
+    EGifPutExtensionTrailer(gif);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.DelayTime = delays[i];
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        GifByteType extension[4];
+        const size_t length = EGifGCBToExtension(&control, extension);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension);
+        EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+        std::vector<GifPixelType> row(static_cast<size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                row[static_cast<size_t>(x)] = frames[i][static_cast<size_t>(y * width + x)] & 15;
+            EGifPutLine(gif, row.data(), width);
+        }
+    }
+    EGifCloseFile(gif, &error);
+    return bytes;
+}
+
+std::string file_bytes(const char* path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path, "rb")) {
+        char buf[1 << 16];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            bytes.append(buf, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+TEST_F(AnimationFile, SameBytesAsTheReferenceEncoder)
+{
+    const struct {
+        int width, height;
+    } sizes[] = {{640, 480}, {1, 1}, {97, 13}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const auto frames = test_frames(size.width, size.height);
+        std::vector<int> delays;
+        ASSERT_TRUE(host::begin_animation(size.width, size.height));
+        for (size_t i = 0; i < frames.size(); ++i) {
+            delays.push_back(static_cast<int>(10 + i));
+            host::add_animation_frame(frames[i].data(), delays.back());
+        }
+        ASSERT_EQ(host::save_animation("a.gif"), 0);
+        const std::string want = reference_gif(frames, delays, size.width, size.height);
+        const std::string got = file_bytes("a.gif");
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(got.size(), want.size());
+        EXPECT_TRUE(got == want) << "first difference at byte "
+                                 << std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin();
         std::remove("a.gif");
     }
 }
