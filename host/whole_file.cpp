@@ -77,6 +77,15 @@ void begin_whole_file(whole_file& f, const char* folder)
     }
 }
 
+void drop_whole_file(whole_file& f)
+{
+    if (f.fd >= 0)
+        ::close(f.fd);
+    if (f.temp_name[0] != '\0')
+        ::unlink(f.temp_name);
+    f = whole_file{};
+}
+
 void write_whole(whole_file& f, const void* bytes, size_t n)
 {
     if (f.fd < 0 || f.error != 0)
@@ -89,20 +98,16 @@ void write_whole(whole_file& f, const void* bytes, size_t n)
             continue;
         if (w <= 0) {
             f.error = w < 0 ? errno : EIO;
+            // What it took goes at once: a full disk has room again for
+            // what matters more (the records, the picture).
+            const whole_file failed = f;
+            drop_whole_file(f);
+            f.error = failed.error;
             return;
         }
         at += w;
         n -= static_cast<size_t>(w);
     }
-}
-
-void drop_whole_file(whole_file& f)
-{
-    if (f.fd >= 0)
-        ::close(f.fd);
-    if (f.temp_name[0] != '\0')
-        ::unlink(f.temp_name);
-    f = whole_file{};
 }
 
 int name_whole_file(whole_file& f, const char* name)

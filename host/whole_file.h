@@ -17,8 +17,9 @@ struct whole_file {
 // the folder takes none, a hidden temporary name, removed again unless the
 // file is named). A failure is kept in f.error.
 void begin_whole_file(whole_file& f, const char* folder = ".");
-// Appends n bytes. After a failure nothing more is written; a file size
-// limit is such a failure (EFBIG), never a SIGXFSZ.
+// Appends n bytes. After a failure the file is dropped at once (a full disk
+// gets its room back) and nothing more is written; a file size limit is such
+// a failure (EFBIG), never a SIGXFSZ.
 void write_whole(whole_file& f, const void* bytes, size_t n);
 // Gives the finished file that name, never replacing anything there (a
 // file, a link, even a dangling one): 0, EEXIST when the name is taken, or
