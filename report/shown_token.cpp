@@ -1,5 +1,7 @@
 #include "report/shown_token.h"
 
+#include <cstring>
+
 namespace {
 
 bool continuation(unsigned char c)
@@ -42,7 +44,30 @@ size_t character_length(const unsigned char* s, size_t n)
     return length;
 }
 
+// Whether the length bytes at s (a well-formed character, or 0: none) are
+// shown as '?': ill-formed, or a control (C1 controls are U+0080 to U+009F:
+// C2 80 to C2 9F).
+bool hidden(const unsigned char* s, size_t length)
+{
+    return length == 0 || (length == 1 ? s[0] < 0x20 || s[0] == 0x7F
+                                        : length == 2 && s[0] == 0xC2 && s[1] < 0xA0);
+}
+
 }  // namespace
+
+void put_shown(const char* text, FILE* out)
+{
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    const size_t len = std::strlen(text);
+    for (size_t at = 0; at < len;) {
+        const size_t length = character_length(s + at, len - at);
+        if (hidden(s + at, length))
+            std::fputc('?', out);
+        else
+            std::fwrite(text + at, 1, length, out);
+        at += length == 0 ? 1 : length;
+    }
+}
 
 void show_token(const char* raw, size_t len, char (&out)[shown_bytes + 1])
 {
@@ -51,10 +76,7 @@ void show_token(const char* raw, size_t len, char (&out)[shown_bytes + 1])
     size_t used = 0;
     for (int shown = 0; shown < shown_characters && at < len; ++shown) {
         const size_t length = character_length(s + at, len - at);
-        // C1 controls are U+0080 to U+009F: C2 80 to C2 9F.
-        const bool control = length == 1 ? s[at] < 0x20 || s[at] == 0x7F
-                                         : length == 2 && s[at] == 0xC2 && s[at + 1] < 0xA0;
-        if (length == 0 || control) {
+        if (hidden(s + at, length)) {
             out[used++] = '?';
             at += length == 0 ? 1 : length;
             continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 // Bytes a token's first shown_characters characters take at most (UTF-8).
 constexpr int shown_characters = 40;
@@ -13,3 +14,7 @@ constexpr int shown_bytes = 4 * shown_characters;
 // character as it is, each control character (C0, DEL, C1) and each byte
 // that begins no well-formed character as '?'.
 void show_token(const char* raw, size_t len, char (&out)[shown_bytes + 1]);
+
+// Writes all of text to out as show_token shows a token, without a limit:
+// for the arguments a message names.
+void put_shown(const char* text, FILE* out);

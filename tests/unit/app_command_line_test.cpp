@@ -92,6 +92,10 @@ TEST_F(CommandLine, InvalidStepEndsBeforeTheReportIsTouched)
                              "\nUso: zantiro [passo_em_graus [espessura [teclado]]]\n");
         EXPECT_EQ(r.report, "previous report");
     }
+    // Named with its controls shown harmless.
+    const run_result r = run({"zantiro", "\x1b]0;x\x07\xC3\xA9\xFF", "0", "k"}, example_input);
+    EXPECT_EQ(r.out, "\nERRO: passo angular invalido: ?]0;x?\xC3\xA9?\n"
+                     "Uso: zantiro [passo_em_graus [espessura [teclado]]]\n");
 }
 
 // The bound on the sweep's length: 360 / 2^40 degrees (45 * 2^-37, a double)
@@ -157,14 +161,17 @@ TEST_F(CommandLine, HelpPrintsTheUsageAndWhatEachPartDoes)
 
 TEST_F(CommandLine, UnknownOptionIsRefusedWithItsName)
 {
-    for (const char* option : {"--xyz", "--", "--construcao=1", "--HELP"}) {
+    for (const char* option : {"--xyz", "--", "--construcao=1", "--HELP", "--\x1b[2J"}) {
         {
             std::ofstream old("zantiro.txt", std::ios::binary);
             old << "previous report";
         }
         run_result r = run({"zantiro", "1", option, "0", "k"}, example_input);
         EXPECT_EQ(r.status, 2) << option;
-        EXPECT_EQ(r.out, std::string("\nERRO: opcao desconhecida: ") + option +
+        std::string shown = option;
+        if (shown.find('\x1b') != std::string::npos)
+            shown.replace(shown.find('\x1b'), 1, "?");
+        EXPECT_EQ(r.out, "\nERRO: opcao desconhecida: " + shown +
                              "\nUso: zantiro [passo_em_graus [espessura [teclado]]]\n");
         EXPECT_EQ(r.report, "previous report");
     }
