@@ -96,7 +96,7 @@ public:
 
     bool available() override
     {
-        if (!video_) {
+        if (!video_ && video_could_start()) {
             // Ctrl+C keeps its usual effect on the process instead of
             // becoming a quit event that nobody may be reading.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -292,6 +292,15 @@ private:
         if (SDL_strcasecmp(driver, "x11") == 0)
             watch_x11_connection();
         return true;
+    }
+
+    // A driver asked for, or a desktop named by the environment: without
+    // either SDL is left untouched (its hints would allocate for nothing).
+    static bool video_could_start()
+    {
+        const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+        const char* display = SDL_getenv("DISPLAY");
+        return (wanted && *wanted) || (display && *display) || wayland_socket_exists();
     }
 
     static bool start_desktop_video()
