@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/program_values.h"
+#include "report/shown_token.h"
 
 bool show_construction = false;
 bool keyboard_requested = false;
@@ -61,7 +62,9 @@ static int read_option(const char* option)
         show_construction = true;
         return -1;
     }
-    std::printf("\nERRO: opcao desconhecida: %s\n", option);
+    std::printf("\nERRO: opcao desconhecida: ");
+    put_shown(option, stdout);
+    std::printf("\n");
     std::printf("%s", usage);
     return 2;
 }
@@ -91,7 +94,9 @@ int read_command_line(int argc, char** argv)
             // is. Every step that would not make the angle grow is far below.
             constexpr double most_steps = 1099511627776.0;  // 2^40
             if (!(angle_step > 0.0) || angle_step * most_steps < 360.0) {
-                std::printf("\nERRO: passo angular invalido: %s\n", argv[i]);
+                std::printf("\nERRO: passo angular invalido: ");
+                put_shown(argv[i], stdout);
+                std::printf("\n");
                 std::printf("%s", usage);
                 return 2;
             }

@@ -52,6 +52,9 @@ int zantiro_main(int argc, char** argv)
     if (report_file == nullptr) {
         if (errno == EWOULDBLOCK)
             std::printf("\nERRO: o arquivo %s esta em uso por outra execucao\n", report_file_name);
+        else if (errno == ELOOP || errno == ENXIO)  // a link, or a FIFO nobody reads
+            std::printf("\nERRO: o arquivo %s nao pode ser criado: %s\n", report_file_name,
+                        std::strerror(errno));
         else
             std::printf("\nERRO: arquivo nao pode ser aberto.\n");
         return end_run(1);

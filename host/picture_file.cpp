@@ -1,48 +1,83 @@
 #include "host/picture_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
+#include <cstring>
 
 #include "base/palette.h"
-#include "host/size_limit_signal.h"
+#include "host/whole_file.h"
 
 namespace host {
 
 namespace {
 
 constexpr int max_side = 1 << 14;
-// Numbers go on past 999 (zantiro-1000.png); this only bounds the search.
-constexpr long max_screenshots = 99999999;
 
 bool valid_image(const uint8_t* indices, int width, int height)
 {
     return indices && width > 0 && height > 0 && width <= max_side && height <= max_side;
 }
 
-// Creates a file that must not exist yet, never following a link: the
-// descriptor, or -1 with errno set (EEXIST when the name is taken, by a
-// dangling link too).
-int create_new(const char* path)
+// libpng's memory (its structures, zlib's window and tables, about 300 KB)
+// comes from here and is given back all at once after each picture, so that
+// a save allocates nothing.
+alignas(16) unsigned char arena[1 << 20];
+size_t arena_used = 0;
+
+png_voidp arena_allocate(png_structp, png_alloc_size_t size)
 {
-    int fd;
-    do
-        fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    while (fd < 0 && errno == EINTR);
-    return fd;
+    const size_t rounded = (size + 15) & ~static_cast<size_t>(15);
+    if (rounded < size || rounded > sizeof arena - arena_used)
+        return nullptr;  // libpng reports it as out of memory
+    void* p = arena + arena_used;
+    arena_used += rounded;
+    return p;
 }
+
+void arena_free(png_structp, png_voidp) {}
+
+// The encoded bytes, gathered into a fixed buffer on their way to the file.
+struct png_output {
+    whole_file* file;
+    size_t length;
+    unsigned char buffer[1 << 16];
+};
+png_output output;
+
+void flush_output()
+{
+    write_whole(*output.file, output.buffer, output.length);
+    output.length = 0;
+}
+
+void write_bytes(png_structp, png_bytep bytes, png_size_t n)
+{
+    while (n > 0) {
+        if (output.length == sizeof output.buffer)
+            flush_output();
+        const size_t room = sizeof output.buffer - output.length;
+        const size_t part = n < room ? n : room;
+        std::memcpy(output.buffer + output.length, bytes, part);
+        output.length += part;
+        bytes += part;
+        n -= part;
+    }
+}
+
+void flush_bytes(png_structp) {}
 
 // Writes the rows to f as a PNG of the 16-colour palette, four bits a pixel:
 // true when libpng took them all. One packed row at a time, from a fixed
 // buffer; libpng reports its errors by a jump back here.
-bool write_png_rows(FILE* f, const uint8_t* indices, int width, int height)
+bool write_png_rows(whole_file& f, const uint8_t* indices, int width, int height)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    arena_used = 0;
+    output.file = &f;
+    output.length = 0;
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr,
+                                                nullptr, arena_allocate, arena_free);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -50,7 +85,7 @@ bool write_png_rows(FILE* f, const uint8_t* indices, int width, int height)
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, nullptr, write_bytes, flush_bytes);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -74,31 +109,18 @@ bool write_png_rows(FILE* f, const uint8_t* indices, int width, int height)
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    flush_output();
     return true;
 }
 
-// Writes the PNG to the new file fd of that name: 0 on success, otherwise an
-// errno value. The file is removed again when it could not be finished.
-int write_png_fd(int fd, const char* path, const uint8_t* indices, int width, int height)
+// The picture as a PNG in a file of no name yet; a failure is kept in
+// f.error (EIO when it is libpng's own).
+void write_png_whole(whole_file& f, const char* folder, const uint8_t* indices, int width,
+                     int height)
 {
-    FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(path);
-        return err;
-    }
-    errno = 0;
-    size_limit_signal_ignored limit;  // past a size limit: EFBIG, not SIGXFSZ
-    const bool ok = write_png_rows(f, indices, width, height);
-    int err = ok ? 0 : (errno != 0 ? errno : EIO);
-    if (std::fflush(f) != 0 && err == 0)
-        err = errno != 0 ? errno : EIO;
-    if (std::fclose(f) != 0 && err == 0)
-        err = errno != 0 ? errno : EIO;
-    if (err != 0)
-        ::unlink(path);
-    return err;
+    begin_whole_file(f, folder);
+    if (f.error == 0 && !write_png_rows(f, indices, width, height) && f.error == 0)
+        f.error = EIO;
 }
 
 }  // namespace
@@ -107,8 +129,21 @@ bool write_png(const char* path, const uint8_t* indices, int width, int height)
 {
     if (!path || !valid_image(indices, width, height))
         return false;
-    int fd = create_new(path);
-    return fd >= 0 && write_png_fd(fd, path, indices, width, height) == 0;
+    // Written in the folder of its name, where it is to be linked.
+    char folder[4096] = ".";
+    const char* slash = std::strrchr(path, '/');
+    if (slash != nullptr) {
+        const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+        if (length >= sizeof folder)
+            return false;
+        std::memcpy(folder, path, length);
+        folder[length] = '\0';
+    }
+    static whole_file f;
+    write_png_whole(f, folder, indices, width, height);
+    const bool named = name_whole_file(f, path) == 0;
+    drop_whole_file(f);
+    return named;
 }
 
 int save_picture(const uint8_t* pixels, int width, int height, char* name_out, size_t name_size,
@@ -116,32 +151,9 @@ int save_picture(const uint8_t* pixels, int width, int height, char* name_out, s
 {
     if (!valid_image(pixels, width, height))
         return EINVAL;
-    // The first free number; taking a name costs one failed open, so even
-    // thousands of earlier screenshots are passed over at once.
-    char name[32];
-    for (long n = 1; n <= max_screenshots; ++n) {
-        if (also_free) {
-            char beside[48];
-            std::snprintf(beside, sizeof beside, "zantiro-%03ld%s", n, also_free);
-            struct stat st;
-            if (::lstat(beside, &st) == 0)
-                continue;
-        }
-        std::snprintf(name, sizeof name, "zantiro-%03ld.png", n);
-        int fd = create_new(name);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return errno;
-        }
-        int err = write_png_fd(fd, name, pixels, width, height);
-        if (err != 0)
-            return err;
-        if (name_out && name_size > 0)
-            std::snprintf(name_out, name_size, "%s", name);
-        return 0;
-    }
-    return EEXIST;
+    static whole_file f;
+    write_png_whole(f, ".", pixels, width, height);
+    return name_whole_file_free(f, ".png", also_free, name_out, name_size);
 }
 
 }  // namespace host

@@ -6,16 +6,18 @@
 
 namespace host {
 
-// Writes width x height colour indices as a PNG to a new file of that name;
-// false when the name is taken (also by a link) or the file cannot be written.
+// Writes width x height colour indices as a PNG to a new file of that name,
+// written whole before it is named (host/whole_file.h); false when the name
+// is taken (also by a link) or the file cannot be written.
 bool write_png(const char* path, const uint8_t* indices, int width, int height);
 
 // Saves width x height colour indices as zantiro-NNN.png in the current
 // directory (zantiro-1000.png after 999, and so on), the first free number,
-// created exclusively: no file is overwritten and no link followed. Returns
-// 0 and the name in name_out, or the errno value of the failure. With
-// also_free (an extension such as ".gif"), zantiro-NNN with that extension
-// must be free as well, for a file saved beside the picture.
+// written whole before it is named: no file is overwritten, no link followed,
+// and nothing is left under the name unless complete. Returns 0 and the name
+// in name_out, or the errno value of the failure. With also_free (an
+// extension such as ".gif"), zantiro-NNN with that extension must be free
+// as well, for a file saved beside the picture. Nothing is allocated.
 int save_picture(const uint8_t* indices, int width, int height, char* name_out,
                  size_t name_size, const char* also_free = nullptr);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "host/pipe_signal_held.h"
 #include "host/size_limit_signal.h"
 
 namespace host {
@@ -20,6 +21,7 @@ int first_error = 0;
 ssize_t write_out(void*, const char* buf, size_t size)
 {
     size_limit_signal_ignored limit;  // past a size limit: EFBIG, not SIGXFSZ
+    pipe_signal_held held;            // a reader gone: EPIPE, not SIGPIPE
     size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(1, buf + done, size - done);
@@ -47,9 +49,13 @@ void watch_standard_output()
     if (out == nullptr)
         return;
     // A terminal sees each line at once, anything else whole buffers.
-    ::setvbuf(out, nullptr, ::isatty(1) ? _IOLBF : _IOFBF, BUFSIZ);
+    static char out_buffer[BUFSIZ];
+    ::setvbuf(out, out_buffer, ::isatty(1) ? _IOLBF : _IOFBF, sizeof out_buffer);
     std::fflush(stdout);
     stdout = out;
+    // Standard input's buffer is fixed too: its first read allocates nothing.
+    static char in_buffer[BUFSIZ];
+    ::setvbuf(stdin, in_buffer, _IOFBF, sizeof in_buffer);
     watched = true;
 }
 

@@ -9,7 +9,9 @@ namespace host {
 void open_missing_standard_streams();
 
 // Makes stdout a stream that keeps the errno value of its first failed write
-// (stdio forgets it once the buffer is dropped); buffered as before.
+// (stdio forgets it once the buffer is dropped); buffered as before. A pipe
+// whose reader is gone is such a failure (EPIPE), never a SIGPIPE. Both
+// stdout and stdin then have fixed buffers: using them allocates nothing.
 void watch_standard_output();
 // Flushes stdout; 0 when everything written to it reached its descriptor,
 // otherwise the errno value of the first failure (EIO when unknown).

@@ -1,7 +1,6 @@
 #include "host/text_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,28 +10,39 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <utility>
-#include <vector>
 
+#include "host/pipe_signal_held.h"
 #include "host/size_limit_signal.h"
 
 namespace host {
 
 namespace {
 
-// What a stream of open_text_file writes to.
+// What a stream of open_text_file writes to, and its buffer. The open text
+// files are kept in a fixed table, so that a whole text can bypass the
+// stream and opening one allocates nothing of the program's own.
 struct text_sink {
+    FILE* stream;
     int fd;
+    bool used;
+    char buffer[BUFSIZ];
 };
-
-// The open text files, so that a whole text can bypass the stream.
-std::vector<std::pair<FILE*, text_sink*>> open_files;
+constexpr int max_open_files = 8;
+text_sink sinks[max_open_files];
 
 text_sink* sink_of(FILE* f)
 {
-    for (const auto& [stream, sink] : open_files)
-        if (stream == f)
-            return sink;
+    for (text_sink& sink : sinks)
+        if (sink.used && sink.stream == f)
+            return &sink;
+    return nullptr;
+}
+
+text_sink* free_sink()
+{
+    for (text_sink& sink : sinks)
+        if (!sink.used)
+            return &sink;
     return nullptr;
 }
 
@@ -59,39 +69,6 @@ size_t write_all(int fd, const char* data, size_t n, int* error)
     }
     return done;
 }
-
-// Keeps SIGPIPE from ending the program while its scope lasts: a write to a
-// pipe without a reader then only fails with EPIPE. A SIGPIPE that was
-// already pending, or that comes from elsewhere later, is left alone.
-class pipe_signal_held {
-public:
-    pipe_signal_held()
-    {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        sigprocmask(SIG_BLOCK, &pipe_, &old_);
-        sigset_t pending;
-        sigemptyset(&pending);
-        was_pending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-    }
-    ~pipe_signal_held()
-    {
-        sigset_t pending;
-        sigemptyset(&pending);
-        if (!was_pending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
-            const struct timespec no_wait = {0, 0};
-            sigtimedwait(&pipe_, nullptr, &no_wait);  // the one our write raised
-        }
-        sigprocmask(SIG_SETMASK, &old_, nullptr);
-    }
-    pipe_signal_held(const pipe_signal_held&) = delete;
-    pipe_signal_held& operator=(const pipe_signal_held&) = delete;
-
-private:
-    sigset_t pipe_;
-    sigset_t old_;
-    bool was_pending_ = false;
-};
 
 size_t translate(const char* in, size_t n, char* out)
 {
@@ -142,10 +119,9 @@ ssize_t sink_write(void* cookie, const char* buf, size_t size)
 int sink_close(void* cookie)
 {
     text_sink* sink = static_cast<text_sink*>(cookie);
-    std::erase_if(open_files, [sink](const auto& entry) { return entry.second == sink; });
-    const int result = ::close(sink->fd);
-    delete sink;
-    return result;
+    sink->used = false;
+    sink->stream = nullptr;
+    return ::close(sink->fd);
 }
 
 }  // namespace
@@ -153,13 +129,28 @@ int sink_close(void* cookie)
 FILE* open_text_file(const char* path)
 {
     // Emptied only once this run holds the lock, so that a run finding the
-    // file in use leaves it as it is.
+    // file in use leaves it as it is. A file emptied at every start is never
+    // reached through a link (one planted in a shared folder would empty its
+    // target), and a FIFO without a reader is refused at once (ENXIO) instead
+    // of the open waiting for one.
+    text_sink* sink = free_sink();
+    if (sink == nullptr) {
+        errno = EMFILE;
+        return nullptr;
+    }
     int fd;
     do
-        fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return nullptr;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
     int locked;
     do
         locked = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -171,6 +162,21 @@ FILE* open_text_file(const char* path)
         errno = EWOULDBLOCK;
         return nullptr;
     }
+    // The stream first: a file that cannot be used is left as it was.
+    cookie_io_functions_t io = {};
+    io.write = sink_write;
+    io.close = sink_close;
+    FILE* f = ::fopencookie(sink, "w", io);
+    if (f == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    sink->stream = f;
+    sink->fd = fd;
+    sink->used = true;
+    std::setvbuf(f, sink->buffer, _IOFBF, sizeof sink->buffer);
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         int cut;
@@ -179,23 +185,11 @@ FILE* open_text_file(const char* path)
         while (cut != 0 && errno == EINTR);
         if (cut != 0) {
             const int error = errno;
-            ::close(fd);
+            std::fclose(f);
             errno = error;
             return nullptr;
         }
     }
-
-    cookie_io_functions_t io = {};
-    io.write = sink_write;
-    io.close = sink_close;
-    text_sink* sink = new text_sink{fd};
-    FILE* f = ::fopencookie(sink, "w", io);
-    if (f == nullptr) {
-        ::close(fd);
-        delete sink;
-        return nullptr;
-    }
-    open_files.emplace_back(f, sink);
     return f;
 }
 

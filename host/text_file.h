@@ -11,7 +11,9 @@ namespace host {
 // locked (flock) while it stays open, and emptied only once the lock is
 // held. nullptr when the file cannot be created, with errno EWOULDBLOCK when
 // another open file (another run) holds the lock: the file is then left as
-// it was. A failed write sets the stream's error flag.
+// it was; ELOOP when the name is a symbolic link and ENXIO when it is a FIFO
+// without a reader, both refused and left untouched. A failed write sets the
+// stream's error flag.
 FILE* open_text_file(const char* path);
 
 // Appends len bytes of text to f as one whole: translated as above when f

@@ -44,10 +44,10 @@ bool animation_recorded()
     return recorded && host::animation_begun();
 }
 
-void save_recorded_animation(const char* picture_name, int err)
+int save_recorded_animation(const char* picture_name, int err)
 {
     if (!animation_recorded())
-        return;
+        return 0;
     end_recorded_part(10);
     char name[64] = "";
     const size_t length = picture_name ? std::strlen(picture_name) : 0;
@@ -68,6 +68,7 @@ void save_recorded_animation(const char* picture_name, int err)
     else
         std::fprintf(stderr, "zantiro: animacao nao gravada: %s\n", std::strerror(err));
     std::fflush(stderr);
+    return err;
 }
 
 void forget_recorded_animation()

@@ -16,8 +16,8 @@ bool animation_recorded();
 // At the end of graphics mode: the final picture, held 3 seconds, ends the
 // animation, saved under picture_name with .gif for .png; standard error
 // names the file. Without a picture name (it was not saved) the animation
-// is dropped with the reason err.
-void save_recorded_animation(const char* picture_name, int err);
+// is dropped with the reason err. 0, or the errno value of the failure.
+int save_recorded_animation(const char* picture_name, int err);
 // Graphics mode begins: nothing recorded.
 void forget_recorded_animation();
 

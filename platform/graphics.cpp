@@ -283,7 +283,10 @@ void closegraph()
         else
             std::fprintf(stderr, "zantiro: figura nao gravada: %s\n", std::strerror(err));
         std::fflush(stderr);
-        platform::save_recorded_animation(err == 0 ? name : nullptr, err);
+        // An animation not saved fails the run as a picture does.
+        const int animation_err = platform::save_recorded_animation(err == 0 ? name : nullptr, err);
+        if (picture_error == 0)
+            picture_error = animation_err;
     }
 }
 

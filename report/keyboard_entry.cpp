@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "report/shown_token.h"
+
 FILE* entry_input = stdin;
 
 namespace {
@@ -15,8 +17,6 @@ namespace {
 // floats has fewer, so with one more digit standing for whatever was dropped
 // the conversion rounds exactly as it would with every digit.
 constexpr int kept_digits = 128;
-// How much of a refused token its message shows.
-constexpr int shown_size = 40;
 // Where the typed exponent and the digits' place counter stop growing: no
 // input reaches it (that takes 2^62 characters), and sums of the two stay
 // within 64 bits.
@@ -175,8 +175,8 @@ int next_char()
 }
 
 // Reads the next whitespace-separated token as a value; shown receives its
-// first characters as read.
-read_result read_token(float& value, char (&shown)[shown_size + 1])
+// first characters as a message shows them.
+read_result read_token(float& value, char (&shown)[shown_bytes + 1])
 {
     int c = next_char();
     while (c != EOF && is_blank(c))
@@ -186,14 +186,15 @@ read_result read_token(float& value, char (&shown)[shown_size + 1])
 
     number_reader number;
     start_number(number);
+    char raw[shown_bytes];
     int shown_len = 0;
     while (c != EOF && !is_blank(c)) {
-        if (shown_len < shown_size)
-            shown[shown_len++] = static_cast<char>(c);
+        if (shown_len < shown_bytes)
+            raw[shown_len++] = static_cast<char>(c);
         take_char(number, c);
         c = next_char();
     }
-    shown[shown_len] = '\0';
+    show_token(raw, static_cast<size_t>(shown_len), shown);
     // The blank that ended the token stays in the input, so that a refusal
     // discards up to and including that line's end and no further.
     if (c != EOF)
@@ -225,7 +226,7 @@ bool read_coordinate(const char* prompt, double& out)
         std::fputs(prompt, stdout);
         std::fflush(stdout);
         float value = 0;
-        char shown[shown_size + 1];
+        char shown[shown_bytes + 1];
         switch (read_token(value, shown)) {
         case read_value:
             out = static_cast<double>(value);
@@ -241,6 +242,8 @@ bool read_coordinate(const char* prompt, double& out)
                 return false;
             }
             discard_line();
+            // One line before the prompt comes back (which may begin one).
+            std::printf("valor invalido: %s; digite um numero%s", shown, prompt[0] == '\n' ? "" : "\n");
             break;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <iterator>
 #include <vector>
 
@@ -95,7 +96,7 @@ public:
 
     bool available() override
     {
-        if (!video_) {
+        if (!video_ && video_could_start()) {
             // Ctrl+C keeps its usual effect on the process instead of
             // becoming a quit event that nobody may be reading.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -291,6 +292,15 @@ private:
         if (SDL_strcasecmp(driver, "x11") == 0)
             watch_x11_connection();
         return true;
+    }
+
+    // A driver asked for, or a desktop named by the environment: without
+    // either SDL is left untouched (its hints would allocate for nothing).
+    static bool video_could_start()
+    {
+        const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+        const char* display = SDL_getenv("DISPLAY");
+        return (wanted && *wanted) || (display && *display) || wayland_socket_exists();
     }
 
     static bool start_desktop_video()
@@ -494,8 +504,10 @@ display& sdl_window_display()
 {
     // Made once and never destroyed: ending SDL from a destructor at exit
     // could talk to a display server that has gone.
+    // In storage of its own: making it allocates nothing.
+    alignas(sdl_display) static unsigned char storage[sizeof(sdl_display)];
     if (!the_window)
-        the_window = new sdl_display;
+        the_window = new (storage) sdl_display;
     return *the_window;
 }
 

@@ -671,7 +671,7 @@
       stdout: byte,
       stderr: byte,
       onExit: function (status) { r.finish(status); },
-      onAbort: function (what) { r.output += '\nzantiro: ' + what + '\n'; r.finish(-1); },
+      onAbort: function (what) { r.show(); r.output += '\nzantiro: ' + what + '\n'; r.finish(-1); },
     };
     if (q.has('pontos')) {
       // The link's points come as from a file: no terminal behind standard

@@ -18,9 +18,11 @@
 
 #include "app/run.h"
 #include "host/display.h"
+#include "host/text_file.h"
 #include "platform/console.h"
 #include "report/keyboard_entry.h"
 #include "tests/support/headless.h"
+#include "tests/unit/report_descriptor.h"
 #include "tests/unit/temp_dir.h"
 #include "tests/unit/worked_example.h"
 
@@ -160,14 +162,19 @@ namespace {
 // question whether a window system is there opens the counting window.
 class counting_display : public host::headless_display {
 public:
+    explicit counting_display(bool display_present = true) : headless_display(display_present) {}
     bool available() override
     {
+        if (report_on_dev_full && !put_report_on("/dev/full"))
+            ADD_FAILURE() << "no report descriptor";
+        report_on_dev_full = false;
         counting = true;
         return headless_display::available();
     }
     void present(const uint8_t*, int, int, const screen_rect*, int) override { ++frames; }
     void set_title(const char*) override {}
     int frames = 0;
+    bool report_on_dev_full = false;  // every record then fails
 };
 
 // Typed input whose first read opens the counting window; its buffer is
@@ -205,7 +212,7 @@ protected:
 
     // Runs the program on these arguments and typed text: its status, and
     // the allocations counted, left in allocations.
-    int run(int argc, const char* typed)
+    int run(int argc, const char* typed, bool construction = false)
     {
         typed_text text = {typed, std::strlen(typed), 0};
         cookie_io_functions_t io = {};
@@ -214,8 +221,9 @@ protected:
         EXPECT_NE(in, nullptr);
         std::setvbuf(in, typed_buffer, _IOFBF, sizeof typed_buffer);
         entry_input = in;
-        char name[] = "zantiro", step[] = "0.01", thick[] = "0", keys[] = "k";
-        char* argv[] = {name, step, thick, keys, nullptr};
+        char name[] = "zantiro", step[] = "0.01", thick[] = "0", keys[] = "k",
+             shown[] = "--construcao";
+        char* argv[] = {name, step, thick, keys, construction ? shown : nullptr, nullptr};
         allocations = 0;
         testing::internal::CaptureStdout();
         const int status = zantiro_main(argc, argv);
@@ -254,11 +262,43 @@ TEST_F(RunAllocations, KeyboardRunAllocatesNothing)
     EXPECT_GT(display.frames, 0);
 }
 
+// The report opened and the window's display made from fixed storage: under
+// an address-space limit the run refuses at its start or runs whole, never
+// ends in terminate between the two.
+TEST_F(RunAllocations, ReportFileAndWindowDisplayAllocateNothing)
+{
+    host::use_display(nullptr);
+    allocations = 0;
+    counting = true;
+    FILE* f = host::open_text_file("zantiro.txt");
+    host::display& window = host::current_display();
+    counting = false;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(&host::current_display(), &window);
+    std::fclose(f);
+}
+
+// Without a window system, with the construction: the animation is encoded
+// and written as it is drawn, then named with the picture.
+TEST_F(RunAllocations, OffscreenConstructionAllocatesNothing)
+{
+    counting_display none(false);
+    host::use_display(&none);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(5, example_input, true), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(said, "zantiro: figura gravada em zantiro-001.png\n"
+                    "zantiro: animacao gravada em zantiro-001.gif\n");
+    EXPECT_EQ(read_bytes("zantiro.txt"), with_crlf(example_record(1)));
+}
+
 // Three passes with moves and a Print Screen between the clicks, into a
-// report file that takes no record (a link to /dev/full).
+// report file that takes no record (on /dev/full).
 TEST_F(RunAllocations, MouseSessionWithAFailedRecordAllocatesNothing)
 {
-    ASSERT_EQ(symlink("/dev/full", "zantiro.txt"), 0);
+    display.report_on_dev_full = true;
     const int clicks[][2] = {{220, 200}, {220, 150}, {320, 300}, {320, 150}, {370, 300},
                              {370, 300}, {400, 320}, {400, 320}, {420, 330}, {600, 50}};
     uint64_t t = 1000;

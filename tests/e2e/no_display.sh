@@ -93,6 +93,20 @@ printf '%s\n' 'zantiro: figura gravada em zantiro-001.png' \
     'zantiro: a saida padrao nao pode ser gravada: No space left on device' | cmp - err.txt ||
     fail "standard output on /dev/full: messages"
 cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "standard output on /dev/full: record"
+# Standard output a pipe whose reader is gone: the same failure (EPIPE), not
+# a death by SIGPIPE.
+rm -f zantiro-001.png
+mkfifo gone
+exec 3<>gone 4>gone 3<&-
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" 0.01 0 k \
+    < ../ellipse/pontos.txt >&4 2> err.txt || status=$?
+exec 4>&-
+[ "$status" = 1 ] || fail "standard output a pipe without a reader: status $status"
+printf '%s\n' 'zantiro: figura gravada em zantiro-001.png' \
+    'zantiro: a saida padrao nao pode ser gravada: Broken pipe' | cmp - err.txt ||
+    fail "standard output a pipe without a reader: messages"
+cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "standard output a pipe without a reader: record"
 rm -f zantiro-001.png
 status=0
 (ulimit -f 1; exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" 0.01 0 k \
@@ -101,4 +115,19 @@ status=0
 printf 'zantiro: figura nao gravada: File too large\n' | cmp - err.txt || fail "picture past the size limit: message"
 cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "picture past the size limit: record"
 [ ! -e zantiro-001.png ] || fail "picture past the size limit: a partial picture was left"
+# The construction's animation past the limit (eight blocks: the record and
+# the picture fit): named once, the run goes on to its summary, status 1, and
+# neither a partial animation nor any other file is left.
+mkdir "$work/animation" && cd "$work/animation"
+status=0
+(ulimit -f 8; exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" --construcao \
+    0.01 0 k < ../ellipse/pontos.txt > out.txt 2> err.txt) || status=$?
+[ "$status" = 1 ] || fail "animation past the size limit: status $status"
+printf '%s\n' 'zantiro: figura gravada em zantiro-001.png' 'zantiro: animacao nao gravada: File too large' |
+    cmp - err.txt || fail "animation past the size limit: messages"
+cmp out.txt ../ellipse/none/out.txt || fail "animation past the size limit: text screen"
+cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "animation past the size limit: record"
+cmp zantiro-001.png ../ellipse/none/zantiro-001.png || fail "animation past the size limit: picture"
+[ "$(ls -A | tr '\n' ' ')" = "err.txt out.txt zantiro-001.png zantiro.txt " ] ||
+    fail "animation past the size limit: files left: $(ls -A)"
 echo "ok: no display"

@@ -3,7 +3,8 @@
 # SIGPIPE and every other signal that ends a program by default (SIGUSR1,
 # SIGALRM, SIGXCPU...) end the program with the terminal's settings restored; Ctrl-Z
 # restores them while the program is stopped, and fg applies the key-wait
-# mode again, so the next key is taken at once.
+# mode again, so the next key is taken at once. A pipe on standard output
+# whose reader is gone raises no SIGPIPE at all: a failed write.
 . "$(dirname "$0")/common.inc"
 . "$(dirname "$0")/terminal.inc"
 
@@ -64,4 +65,20 @@ wait_status CONT
 [ "$status" = 0 ] || fail "CONT: exit status $status"
 wait_pane 'figura gravada em zantiro-001.png'
 check_settings CONT
+
+# Standard output a pipe whose reader is gone: every write fails (EPIPE),
+# none ends the program by SIGPIPE; the key is taken, the run goes on to its
+# end, names the failure on standard error, ends with status 1 and leaves the
+# terminal as it found it.
+rm -f zantiro-001.png
+type_keys "mkfifo gone; exec 3<>gone 4>gone 3<&-" Enter
+start_in_terminal "$run >&4 2> err.txt"
+wait_raw "closed pipe"
+type_keys x
+wait_status "closed pipe"
+[ "$status" = 1 ] || fail "closed pipe: exit status $status"
+printf '%s\n' 'zantiro: figura gravada em zantiro-001.png' \
+    'zantiro: a saida padrao nao pode ser gravada: Broken pipe' | cmp - err.txt ||
+    fail "closed pipe: messages: $(cat err.txt)"
+check_settings "closed pipe"
 echo "ok: signals restore the terminal"

@@ -92,6 +92,10 @@ TEST_F(CommandLine, InvalidStepEndsBeforeTheReportIsTouched)
                              "\nUso: zantiro [passo_em_graus [espessura [teclado]]]\n");
         EXPECT_EQ(r.report, "previous report");
     }
+    // Named with its controls shown harmless.
+    const run_result r = run({"zantiro", "\x1b]0;x\x07\xC3\xA9\xFF", "0", "k"}, example_input);
+    EXPECT_EQ(r.out, "\nERRO: passo angular invalido: ?]0;x?\xC3\xA9?\n"
+                     "Uso: zantiro [passo_em_graus [espessura [teclado]]]\n");
 }
 
 // The bound on the sweep's length: 360 / 2^40 degrees (45 * 2^-37, a double)
@@ -157,14 +161,17 @@ TEST_F(CommandLine, HelpPrintsTheUsageAndWhatEachPartDoes)
 
 TEST_F(CommandLine, UnknownOptionIsRefusedWithItsName)
 {
-    for (const char* option : {"--xyz", "--", "--construcao=1", "--HELP"}) {
+    for (const char* option : {"--xyz", "--", "--construcao=1", "--HELP", "--\x1b[2J"}) {
         {
             std::ofstream old("zantiro.txt", std::ios::binary);
             old << "previous report";
         }
         run_result r = run({"zantiro", "1", option, "0", "k"}, example_input);
         EXPECT_EQ(r.status, 2) << option;
-        EXPECT_EQ(r.out, std::string("\nERRO: opcao desconhecida: ") + option +
+        std::string shown = option;
+        if (shown.find('\x1b') != std::string::npos)
+            shown.replace(shown.find('\x1b'), 1, "?");
+        EXPECT_EQ(r.out, "\nERRO: opcao desconhecida: " + shown +
                              "\nUso: zantiro [passo_em_graus [espessura [teclado]]]\n");
         EXPECT_EQ(r.report, "previous report");
     }
@@ -194,6 +201,54 @@ TEST_F(CommandLine, ReportFileThatCannotBeCreated)
         EXPECT_EQ(chdir(".."), 0);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "\nERRO: arquivo nao pode ser aberto.\n");
+    }
+}
+
+// A report file reached through a link, or a FIFO nobody reads, is refused
+// before the banner: the link's target is left as it is (not emptied, not
+// created), and the open never waits for a reader.
+TEST_F(CommandLine, ReportThroughALinkOrAFifoWithoutReaderIsRefused)
+{
+    const char passwd_like[] = "root:x:0:0:root:/root:/bin/bash\n";
+    struct {
+        const char* name;
+        const char* target;  // the link's target; nullptr: a FIFO
+        bool target_exists;
+        int error;
+    } const cases[] = {
+        {"LinkToAFile", "target.txt", true, ELOOP},
+        {"DanglingLink", "target.txt", false, ELOOP},
+        {"LinkToDevFull", "/dev/full", true, ELOOP},
+#ifndef __EMSCRIPTEN__  // its files have no FIFOs
+        {"FifoWithoutReader", nullptr, false, ENXIO},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.target == nullptr) {
+            ASSERT_EQ(mkfifo("zantiro.txt", 0600), 0);
+        } else {
+            if (c.target_exists && c.target[0] != '/') {
+                std::ofstream target(c.target, std::ios::binary);
+                target << passwd_like;
+            }
+            ASSERT_EQ(symlink(c.target, "zantiro.txt"), 0);
+        }
+        const run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, std::string("\nERRO: o arquivo zantiro.txt nao pode ser criado: ") +
+                             std::strerror(c.error) + "\n");
+        struct stat st;
+        ASSERT_EQ(lstat("zantiro.txt", &st), 0);
+        EXPECT_EQ(c.target == nullptr ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode), true);
+        if (c.target != nullptr && c.target[0] != '/') {
+            if (c.target_exists)
+                EXPECT_EQ(read_bytes(c.target), passwd_like);
+            else
+                EXPECT_NE(access(c.target, F_OK), 0) << "the dangling link's target was made";
+            std::remove(c.target);
+        }
+        ASSERT_EQ(unlink("zantiro.txt"), 0);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "report_descriptor.h"
 #include "run_harness.h"
 
 namespace {
@@ -31,9 +32,9 @@ public:
 
 int fifo_reader = -1;
 
-void link_to_dev_full()
+void report_on_dev_full()
 {
-    if (symlink("/dev/full", "zantiro.txt") != 0)
+    if (!put_report_on("/dev/full"))
         _exit(91);
 }
 
@@ -88,7 +89,7 @@ struct report_fault {
 };
 
 const report_fault faults[] = {
-    {"DevFull", link_to_dev_full, nullptr, false, ENOSPC, -1},
+    {"DevFull", nullptr, report_on_dev_full, false, ENOSPC, -1},
     {"FileSizeBelowOneRecord", limit_below_one_record, nullptr, false, EFBIG, 0},
     {"FileSizeBelowTwoRecords", limit_below_two_records, nullptr, true, EFBIG, 1},
     {"FolderDeleted", nullptr, delete_the_folder, false, ENOENT, -1},

@@ -73,16 +73,25 @@ entry_result type_at_terminal(const std::string& input)
 const char* const abscissa = "\n       Abscissa: ";
 const char* const ordinate = "       Ordenada: ";
 
-// The prompts of the whole entry; repeat[i] extra copies of the i-th value's prompt.
-std::string prompts(const std::vector<int>& repeat = std::vector<int>(10, 0))
+// At a terminal, the line that answers a refused token before its prompt
+// comes back; the abscissa's prompt begins a line of its own.
+std::string refusal(const std::string& shown, bool at_ordinate)
+{
+    return "valor invalido: " + shown + "; digite um numero" + (at_ordinate ? "\n" : "");
+}
+
+// The prompts of the whole entry; refused[i]: the tokens refused (as shown)
+// at the i-th value, each answered before that value's prompt comes back.
+std::string prompts(const std::vector<std::vector<std::string>>& refused = {})
 {
     std::string out;
-    for (int k = 1; k <= 5; ++k) {
-        out += "\n[ " + std::to_string(k) + "o. ponto ]";
-        for (int n = 0; n <= repeat[2 * k - 2]; ++n)
-            out += abscissa;
-        for (int n = 0; n <= repeat[2 * k - 1]; ++n)
-            out += ordinate;
+    for (int i = 0; i < 10; ++i) {
+        if (i % 2 == 0)
+            out += "\n[ " + std::to_string(i / 2 + 1) + "o. ponto ]";
+        out += i % 2 == 0 ? abscissa : ordinate;
+        if (static_cast<size_t>(i) < refused.size())
+            for (const std::string& shown : refused[static_cast<size_t>(i)])
+                out += refusal(shown, i % 2 == 1) + (i % 2 == 0 ? abscissa : ordinate);
     }
     return out;
 }
@@ -127,10 +136,9 @@ TEST(ReportKeyboard, AtATerminalARefusedTokenDiscardsItsLineAndPromptsAgain)
         "e5", "1e", "+", ".", ",", "1..2", long_token.c_str(),
     };
     const double values[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    std::vector<int> first_again(10, 0);
-    first_again[0] = 1;
     for (const char* token : bad) {
         SCOPED_TRACE(std::string(token).substr(0, 20));
+        const std::vector<std::vector<std::string>> first_again = {{std::string(token).substr(0, 40)}};
         // The rest of the line goes with the refused token ...
         entry_result r = type_at_terminal(std::string(token) + " 77 88\n1 2 3 4 5\n6 7 8 9 10\n");
         EXPECT_EQ(r.status, 1);
@@ -148,9 +156,7 @@ TEST(ReportKeyboard, AtATerminalARefusalAtAnOrdinateRepeatsThatPrompt)
 {
     const entry_result r = type_at_terminal("1 2\n3 x y\nz\n4 5 6 7 8 9 10\n");
     EXPECT_EQ(r.status, 1);
-    std::vector<int> again(10, 0);
-    again[3] = 2;
-    EXPECT_EQ(r.out, prompts(again));
+    EXPECT_EQ(r.out, prompts({{}, {}, {}, {"x", "z"}}));
     const double values[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     expect_points(r.points, values);
 }
@@ -182,7 +188,8 @@ TEST(ReportKeyboard, InputEndingEarlyIsReported)
     // At a terminal, also after a refused token.
     const entry_result r = type_at_terminal("1 abc");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string("\n[ 1o. ponto ]\n       Abscissa:        Ordenada:        Ordenada: ") + message);
+    EXPECT_EQ(r.out, "\n[ 1o. ponto ]\n       Abscissa:        Ordenada: " + refusal("abc", true) +
+                         "       Ordenada: " + message);
 }
 
 // From a file or a pipe nobody can answer a refusal: the first refused token
@@ -201,6 +208,8 @@ TEST(ReportKeyboard, NotAtATerminalTheFirstRefusedTokenEndsTheEntry)
         {"1 1e39\n", "\n[ 1o. ponto ]\n       Abscissa:        Ordenada: ", "1e39"},
         {"1 2 3 4 5 6 7 8 9 10x\n", nullptr, "10x"},
         {long_token.c_str(), "\n[ 1o. ponto ]\n       Abscissa: ", "7777777777777777777777777777777777777777"},
+        // A title and a clear screen for the terminal, shown harmless.
+        {"\033]0;PWNED\007\033[2J 0\n", "\n[ 1o. ponto ]\n       Abscissa: ", "?]0;PWNED??[2J"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.input).substr(0, 20));
@@ -209,6 +218,47 @@ TEST(ReportKeyboard, NotAtATerminalTheFirstRefusedTokenEndsTheEntry)
         const std::string out = c.out != nullptr ? c.out : prompts();
         EXPECT_EQ(r.out, out + "\nERRO: valor invalido na entrada: " + c.shown + "\n");
     }
+}
+
+// What a message shows of a token: well-formed UTF-8 as it is, controls and
+// ill-formed bytes as '?', at most 40 characters, so that no token can move,
+// retitle or clear the terminal or the page.
+TEST(ReportKeyboard, ShownTokensHoldNoControlsAndOnlyWellFormedUtf8)
+{
+    std::string forty_two_e_acute;
+    for (int i = 0; i < 42; ++i)
+        forty_two_e_acute += "\xC3\xA9";
+    const std::string e_acute_forty = forty_two_e_acute.substr(0, 80);
+    struct {
+        std::string token;
+        std::string shown;
+    } const cases[] = {
+        {"abc", "abc"},
+        {"\x1b[2J\x07\x7f\x01x", "?[2J???x"},
+        {std::string("a\0b", 3), "a?b"},
+        {"\xC2\x9B" "31m\xC2\x85", "?31m?"},          // C1 controls (CSI, NEL)
+        {"\xC2\xA0\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E", "\xC2\xA0\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E"},
+        {"\x80\xBF", "??"},                           // lone continuation bytes
+        {"\xC0\xAF\xE0\x80\xAF", "?????"},             // overlong forms
+        {"\xED\xA0\x80", "???"},                       // a surrogate
+        {"\xF4\x90\x80\x80\xF5\xFF", "??????"},         // beyond U+10FFFF
+        {"\xE2\x82", "??"},                             // cut short
+        {"\xE2\x82x", "??x"},
+        {forty_two_e_acute, e_acute_forty},
+        {std::string(41, '\x1b'), std::string(40, '?')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const entry_result r = type_in(c.token + "\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "\n[ 1o. ponto ]\n       Abscissa: \nERRO: valor invalido na entrada: " + c.shown + "\n");
+    }
+}
+
+TEST(ReportKeyboard, AtATerminalARefusedTokenIsShownWithoutItsControls)
+{
+    const entry_result r = type_at_terminal("\x1b]0;x\x07\n1 2 3 4 5 6 7 8 9 10\n");
+    EXPECT_EQ(r.out, prompts({{"?]0;x?"}}));
 }
 
 // A stream of this text from a temporary file: more than a pipe holds.
