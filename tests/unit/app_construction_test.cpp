@@ -9,7 +9,7 @@
 
 #include "app/construction.h"
 #include "geometry/tracing.h"
-#include "platform/construction_overlay.h"
+#include "overlay/scene.h"
 #include "platform/graphics.h"
 #include "platform/presenter.h"
 #include "headless_input.h"
@@ -177,7 +177,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::hide_construction();
+        overlay::hide_construction();
         closegraph();
         reset_program_values();
         InputSession::TearDown();
@@ -186,9 +186,9 @@ protected:
     // The frame the window shows with the construction of angle t.
     std::vector<uint8_t> frame_at(const point_table& P, double t)
     {
-        platform::construction_picture picture;
-        construction_picture_at(P, t, true, &picture);
-        platform::show_construction(picture);
+        overlay::construction_picture picture;
+        overlay::construction_picture_at(P, t, true, &picture);
+        overlay::show_construction(picture, true);
         platform::present_changes();
         return screen.last_frame();
     }
@@ -268,7 +268,7 @@ TEST_F(ConstructionFrames, AngleInTheCoordinateFieldAndNothingLeftAfterwards)
     for (int y = 456; y < 480; ++y)
         for (int x = 1; x < field_divider; ++x)
             ASSERT_EQ(frame[y * width + x], platform::pixel_at(x, y)) << x << "," << y;
-    platform::hide_construction();
+    overlay::hide_construction();
     platform::present_changes();
     const std::vector<uint8_t>& after = screen.last_frame();
     const uint8_t* pixels = platform::framebuffer_pixels();
@@ -309,7 +309,7 @@ TEST_F(ConstructionFrames, SameStepsAndPixelsAsThePlainSweep)
                 sweep_shown(*P, [](int16_t x, int16_t y, void*) { target->push_back(x * 1000 + y); });
             EXPECT_EQ(shown_steps, plain_steps) << step;
             EXPECT_EQ(shown, plain) << step;
-            EXPECT_FALSE(platform::construction_shown());
+            EXPECT_FALSE(overlay::construction_on());
         }
     }
 }
@@ -347,7 +347,7 @@ struct frame_watch {
     {
         d.on_present = [this](const host::headless_display& shown) {
             const long long at = static_cast<long long>(shown.last_present_at());
-            if (!platform::construction_shown()) {
+            if (!overlay::construction_on()) {
                 if (first >= 0 && gone < 0)
                     gone = at;
                 return;
@@ -392,7 +392,7 @@ TEST_P(ConstructionRun, LeavesThePictureAndRecordOfTheRunWithoutIt)
         EXPECT_EQ(shown.report, plain.report);
         EXPECT_EQ(shown.out, plain.out);
         EXPECT_EQ(shown_display.last_frame(), plain_frame) << step;
-        EXPECT_FALSE(platform::construction_shown());
+        EXPECT_FALSE(overlay::construction_on());
         // Paced whatever the step, one frame a refresh at most.
         const long long lasted = watch.gone - watch.first;
         EXPECT_GE(lasted, c.shown_ms - 50) << step;
@@ -552,7 +552,7 @@ struct shown_periods {
     {
         d.on_present = [this](const host::headless_display& shown) {
             const long long at = static_cast<long long>(shown.last_present_at());
-            const bool on = platform::construction_shown();
+            const bool on = overlay::construction_on();
             if (on && (periods.empty() || periods.back().second >= 0))
                 periods.push_back({at, -1});
             else if (!on && !periods.empty() && periods.back().second < 0)
