@@ -10,18 +10,21 @@
 #include "base/program_values.h"
 #include "mouse/mouse_driver.h"
 #include "mouse/placement.h"
+#include "overlay/scene.h"
 #include "platform/console.h"
 #include "host/display.h"
 #include "platform/graphics.h"
 #include "host/standard_streams.h"
 #include "host/text_file.h"
 #include "platform/framebuffer.h"
+#include "platform/window_title.h"
 #include "report/console_texts.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
 
 static int end_run(int status)
 {
+    overlay::hide_everything();
     if (report_file != nullptr) {
         std::fclose(report_file);
         report_file = nullptr;
@@ -38,9 +41,21 @@ static int end_run(int status)
     return status;
 }
 
+// Keyboard mode: the kind drawn, and that a key ends the picture.
+static void show_waiting_title(conic_kind kind)
+{
+    const bool named = kind == conic_kind::parabola || kind == conic_kind::ellipse ||
+                       kind == conic_kind::hyperbola;
+    char title[64];
+    std::snprintf(title, sizeof title, "ZANTIRO - %s%suma tecla termina", named ? conic_name(kind) : "",
+                  named ? "; " : "");
+    platform::set_window_title(title);
+}
+
 int zantiro_main(int argc, char** argv)
 {
     reset_program_values();
+    overlay::hide_everything();
     point_table points = {};
     pixel_table pixels = {};
 
@@ -88,8 +103,10 @@ int zantiro_main(int argc, char** argv)
     begin_editing(pixels);
     for (;;) {
         const conic_kind kind = run_pass(points);
-        if (mouse_mode == 0)
+        if (mouse_mode == 0) {
+            show_waiting_title(kind);
             break;
+        }
         if (edit_points(points, pixels, kind) == editing_end_run)
             break;
         if (kbhit())

@@ -55,7 +55,8 @@ void save_recorded_animation(const char* picture_name, int err)
         std::strcmp(picture_name + length - 4, ".png") == 0) {
         std::memcpy(name, picture_name, length - 4);
         std::memcpy(name + length - 4, ".gif", 5);
-        host::add_animation_frame(framebuffer_pixels(), final_hold_cs);
+        compose_picture(pending);
+        host::add_animation_frame(pending, final_hold_cs);
         err = host::save_animation(name);
     } else {
         host::drop_animation();

@@ -13,7 +13,7 @@ void record_frame(int previous_delay_cs);
 void end_recorded_part(int delay_cs);
 // Frames were recorded since graphics mode began.
 bool animation_recorded();
-// At the end of graphics mode: the final picture, held 3 seconds, ends the
+// At the end of graphics mode: the final picture as shown, held 3 seconds, ends the
 // animation, saved under picture_name with .gif for .png; standard error
 // names the file. Without a picture name (it was not saved) the animation
 // is dropped with the reason err.

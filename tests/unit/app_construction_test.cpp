@@ -9,7 +9,8 @@
 
 #include "app/construction.h"
 #include "geometry/tracing.h"
-#include "platform/construction_overlay.h"
+#include "overlay/scene.h"
+#include "platform/font8x8.h"
 #include "platform/graphics.h"
 #include "platform/presenter.h"
 #include "headless_input.h"
@@ -81,6 +82,12 @@ void pixel_of(long double x, long double y, long double* px, long double* py)
 }
 
 // --- Reading frames --------------------------------------------------------
+
+// The picture itself, without what is shown over it.
+std::vector<uint8_t> framebuffer_copy()
+{
+    return std::vector<uint8_t>(platform::framebuffer_pixels(), platform::framebuffer_pixels() + 640 * 480);
+}
 
 constexpr int width = 640;
 constexpr int plot_bottom = 455;  // 480 rows, the status bar below
@@ -177,7 +184,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::hide_construction();
+        overlay::hide_construction();
         closegraph();
         reset_program_values();
         InputSession::TearDown();
@@ -186,9 +193,9 @@ protected:
     // The frame the window shows with the construction of angle t.
     std::vector<uint8_t> frame_at(const point_table& P, double t)
     {
-        platform::construction_picture picture;
-        construction_picture_at(P, t, true, &picture);
-        platform::show_construction(picture);
+        overlay::construction_picture picture;
+        overlay::construction_picture_at(P, t, true, &picture);
+        overlay::show_construction(picture, true);
         platform::present_changes();
         return screen.last_frame();
     }
@@ -268,7 +275,7 @@ TEST_F(ConstructionFrames, AngleInTheCoordinateFieldAndNothingLeftAfterwards)
     for (int y = 456; y < 480; ++y)
         for (int x = 1; x < field_divider; ++x)
             ASSERT_EQ(frame[y * width + x], platform::pixel_at(x, y)) << x << "," << y;
-    platform::hide_construction();
+    overlay::hide_construction();
     platform::present_changes();
     const std::vector<uint8_t>& after = screen.last_frame();
     const uint8_t* pixels = platform::framebuffer_pixels();
@@ -309,7 +316,7 @@ TEST_F(ConstructionFrames, SameStepsAndPixelsAsThePlainSweep)
                 sweep_shown(*P, [](int16_t x, int16_t y, void*) { target->push_back(x * 1000 + y); });
             EXPECT_EQ(shown_steps, plain_steps) << step;
             EXPECT_EQ(shown, plain) << step;
-            EXPECT_FALSE(platform::construction_shown());
+            EXPECT_FALSE(overlay::construction_on());
         }
     }
 }
@@ -323,14 +330,58 @@ struct conic_run {
     const char* typed;
     int shown_ms;    // how long the construction stays on the screen
     int min_frames;  // frames showing it, at least
+    const char* equation;  // the line shown after the pass, from the record
 };
 
 const conic_run conic_runs[] = {
-    {"Ellipse", "-2 0\n-2 1\n0 -2\n0 1\n1 -2\n", paced_half_ms, 150},
-    {"Hyperbola", "1 1\n2 0.5\n-1 -1\n-2 -0.5\n0.5 2\n", paced_half_ms, 150},
-    {"Parabola", "0 0\n1 1\n-1 1\n2 4\n-2 4\n", paced_half_ms, 150},
-    {"NoPivot", "-2 0\n-1 1\n0 -1\n2 0\n1 1\n", lone_lines_ms, 1},
+    {"Ellipse", "-2 0\n-2 1\n0 -2\n0 1\n1 -2\n", paced_half_ms, 150,
+     "Elipse: -0.5x\xC2\xB2 - 0.5y\xC2\xB2 - 0.5xy - 0.5x - 0.5y + 1 = 0"},
+    {"Hyperbola", "1 1\n2 0.5\n-1 -1\n-2 -0.5\n0.5 2\n", paced_half_ms, 150, "Hiperbole: -xy + 1 = 0"},
+    {"Parabola", "0 0\n1 1\n-1 1\n2 4\n-2 4\n", paced_half_ms, 150, "Parabola: -x\xC2\xB2 + y = 0"},
+    {"NoPivot", "-2 0\n-1 1\n0 -1\n2 0\n1 1\n", lone_lines_ms, 1,
+     "Elipse: 0.25x\xC2\xB2 + 0.875y\xC2\xB2 - 0.125y - 1 = 0"},
 };
+
+// The equation line of one row at the top-left corner of the frame: a black
+// box 4 pixels wider than the text on every side, the text white in the
+// font's glyphs with each row drawn twice. A "Â²" (a glyph of the line's
+// own) is only held to black and white.
+void expect_equation_line(const std::vector<uint8_t>& frame, const std::string& text)
+{
+    std::vector<int> chars;  // the font's character, or -1 for the superscript
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) == 0xC2) {
+            chars.push_back(-1);
+            ++i;
+        } else {
+            chars.push_back(static_cast<unsigned char>(text[i]));
+        }
+    }
+    const int right = static_cast<int>(chars.size()) * 8 + 7, bottom = 23;
+    int white = 0;
+    for (int y = 0; y <= bottom + 1; ++y)
+        for (int x = 0; x <= right + 1; ++x) {
+            const int shown = frame[static_cast<size_t>(y) * 640 + x];
+            if (x > right || y > bottom) {
+                // Just outside: not the box's black unless the picture's.
+                continue;
+            }
+            int expected = 0;
+            if (x >= 4 && x < right - 3 && y >= 4 && y < 20) {
+                const int c = chars[static_cast<size_t>((x - 4) / 8)];
+                if (c < 0) {
+                    ASSERT_TRUE(shown == 0 || shown == 15) << x << "," << y;
+                    white += shown == 15;
+                    continue;
+                }
+                const uint8_t* glyph = platform::glyph_rows(static_cast<unsigned char>(c));
+                expected = glyph != nullptr && (glyph[(y - 4) / 2] & (0x80 >> ((x - 4) % 8))) ? 15 : 0;
+            }
+            ASSERT_EQ(shown, expected) << text << " at " << x << "," << y;
+            white += shown == 15;
+        }
+    EXPECT_GT(white, static_cast<int>(chars.size()) * 8);
+}
 
 void PrintTo(const conic_run& c, std::ostream* os)
 {
@@ -347,7 +398,7 @@ struct frame_watch {
     {
         d.on_present = [this](const host::headless_display& shown) {
             const long long at = static_cast<long long>(shown.last_present_at());
-            if (!platform::construction_shown()) {
+            if (!overlay::construction_on()) {
                 if (first >= 0 && gone < 0)
                     gone = at;
                 return;
@@ -375,7 +426,7 @@ TEST_P(ConstructionRun, LeavesThePictureAndRecordOfTheRunWithoutIt)
     for (const char* step : {"0.01", "1"}) {
         display.key(display.clock() + 100000);
         const run_result plain = run({"zantiro", step, "0", "k"}, c.typed);
-        const std::vector<uint8_t> plain_frame = display.last_frame();
+        const std::vector<uint8_t> plain_frame = framebuffer_copy();
         std::remove("zantiro.txt");
 
         host::headless_display shown_display{true};
@@ -391,8 +442,10 @@ TEST_P(ConstructionRun, LeavesThePictureAndRecordOfTheRunWithoutIt)
         EXPECT_EQ(shown.status, 0);
         EXPECT_EQ(shown.report, plain.report);
         EXPECT_EQ(shown.out, plain.out);
-        EXPECT_EQ(shown_display.last_frame(), plain_frame) << step;
-        EXPECT_FALSE(platform::construction_shown());
+        EXPECT_EQ(framebuffer_copy(), plain_frame) << step;
+        // The window ends with the kind and the equation over the picture.
+        expect_equation_line(shown_display.last_frame(), c.equation);
+        EXPECT_FALSE(overlay::construction_on());
         // Paced whatever the step, one frame a refresh at most.
         const long long lasted = watch.gone - watch.first;
         EXPECT_GE(lasted, c.shown_ms - 50) << step;
@@ -418,7 +471,7 @@ TEST_P(InterruptedConstruction, FinishesThePassAtFullSpeedAndIsConsumed)
 {
     display.key(100000);
     const run_result plain = run({"zantiro", "0.01", "0", "k"}, example_input);
-    const std::vector<uint8_t> plain_frame = display.last_frame();
+    const std::vector<uint8_t> plain_frame = framebuffer_copy();
     std::remove("zantiro.txt");
 
     host::headless_display d{true};
@@ -437,7 +490,7 @@ TEST_P(InterruptedConstruction, FinishesThePassAtFullSpeedAndIsConsumed)
 
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.report, plain.report);
-    EXPECT_EQ(d.last_frame(), plain_frame);
+    EXPECT_EQ(framebuffer_copy(), plain_frame);
     EXPECT_GE(watch.gone, 2000);
     EXPECT_LT(watch.gone, 2000 + 20);
     // Not taken as the key that ends the run: that one came at 50 s.
@@ -524,7 +577,12 @@ TEST_P(OffscreenAnimation, SavedBesideThePictureAtTenFramesASecond)
     EXPECT_EQ(said,
               "zantiro: figura gravada em zantiro-001.png\n"
               "zantiro: animacao gravada em zantiro-001.gif\n");
-    EXPECT_EQ(read_png_indices("zantiro-001.png", 640, 480), plain_picture);
+    // The picture as the window shows it: the equation line over it.
+    const std::vector<uint8_t> saved = read_png_indices("zantiro-001.png", 640, 480);
+    ASSERT_EQ(saved.size(), plain_picture.size());
+    expect_equation_line(saved, c.equation);
+    for (size_t i = 24 * 640; i < saved.size(); ++i)
+        ASSERT_EQ(saved[i], plain_picture[i]) << i;
 
     const gif_frames gif = read_gif("zantiro-001.gif");
     const int paced = c.shown_ms / 100;  // frames of a tenth of a second
@@ -535,7 +593,7 @@ TEST_P(OffscreenAnimation, SavedBesideThePictureAtTenFramesASecond)
     EXPECT_EQ(gif.count, static_cast<int>(delays.size()));
     EXPECT_EQ(gif.delays, delays);
     EXPECT_TRUE(gif.palette_ok);
-    EXPECT_EQ(gif.last, plain_picture);
+    EXPECT_EQ(gif.last, saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Conics, OffscreenAnimation, ::testing::ValuesIn(conic_runs),
@@ -552,7 +610,7 @@ struct shown_periods {
     {
         d.on_present = [this](const host::headless_display& shown) {
             const long long at = static_cast<long long>(shown.last_present_at());
-            const bool on = platform::construction_shown();
+            const bool on = overlay::construction_on();
             if (on && (periods.empty() || periods.back().second >= 0))
                 periods.push_back({at, -1});
             else if (!on && !periods.empty() && periods.back().second < 0)

@@ -1,0 +1,48 @@
+// The construction of one step of a pass as it is shown over the picture:
+// the lines, the marked and labelled points, and the angle in the status bar.
+#pragma once
+
+#include <cstdint>
+
+#include "base/program_values.h"
+#include "base/screen_rect.h"
+
+namespace overlay {
+
+struct overlay_line {
+    int x0, y0, x1, y1;  // screen pixels; the line is clipped to the area
+    uint8_t colour;
+    bool thin;  // dotted, under the construction's own lines
+};
+
+// A label beside a point; a marked point also gets a mark of its own.
+struct overlay_label {
+    int x, y;
+    char text[16];
+    bool marked;
+    uint8_t colour;
+};
+
+constexpr int overlay_max_lines = 16;
+constexpr int overlay_max_labels = 12;
+
+struct construction_picture {
+    screen_rect area;  // lines, marks and labels stay inside it
+    int line_count;
+    overlay_line lines[overlay_max_lines];
+    int label_count;
+    overlay_label labels[overlay_max_labels];
+    screen_rect field;  // cleared and given field_text (none when empty)
+    char field_text[40];
+};
+
+// Marks and point labels: white, each pixel with a black border, readable
+// over any colour of the picture.
+constexpr uint8_t overlay_mark_colour = 15;
+
+// The overlay of the step at angle t: the lines, points and labels, and the
+// angle in the coordinate field when with_angle.
+void construction_picture_at(const point_table& points, double t, bool with_angle,
+                             construction_picture* out);
+
+}  // namespace overlay

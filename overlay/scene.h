@@ -1,0 +1,36 @@
+// What the overlay shows over the picture, part by part: each change draws
+// the overlay layer again, bottom to top: a preview curve, the construction,
+// the equation line.
+#pragma once
+
+#include <cstdint>
+
+#include "overlay/construction_picture.h"
+#include "overlay/equation_line.h"
+
+namespace overlay {
+
+// The construction from now on, until hidden. moving: it follows the pass
+// step by step.
+void show_construction(const construction_picture& picture, bool moving);
+void hide_construction();
+bool construction_on();
+
+// The kind and equation of a conic in the plot area's top-left corner.
+void show_equation_line(const conic_equation& e, uint8_t colour);
+void hide_equation_line();
+bool equation_line_on();
+// The text shown ("" when none).
+const char* equation_line_text();
+
+// A curve over the picture in one colour (a preview): begun, given its
+// pixels, then shown when ended; the next begin replaces it.
+void begin_preview(uint8_t colour);
+void preview_pixel(int16_t x, int16_t y);
+void end_preview();
+void hide_preview();
+
+// Nothing over the picture.
+void hide_everything();
+
+}  // namespace overlay
