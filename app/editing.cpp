@@ -4,6 +4,7 @@
 
 #include "mouse/mouse_driver.h"
 #include "mouse/placement.h"
+#include "overlay/drag_preview.h"
 #include "platform/console.h"
 #include "platform/events.h"
 #include "platform/presenter.h"
@@ -64,14 +65,16 @@ void begin_editing(const pixel_table& pixels)
     hand = {};
 }
 
-// The conic in the hand: the points with the held one at the pointer.
+// The conic in the hand: the points with the held one at the pointer, in
+// the colour of the next pass.
 static void show_preview(const point_table& points)
 {
-    (void)points;
+    overlay::show_drag_preview(points, static_cast<uint8_t>(curve_colour));
 }
 
 static void hide_preview()
 {
+    overlay::hide_drag_preview();
 }
 
 // Point k is in the hand from (x, y); the conic follows the pointer once it

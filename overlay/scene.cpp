@@ -1,5 +1,6 @@
 #include "overlay/scene.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "overlay/drawing.h"
@@ -13,7 +14,7 @@ construction_picture construction;
 bool construction_shown = false;
 bool construction_moving = false;
 
-char equation_text[equation_text_size] = "";
+char equation_text[equation_text_size + equation_note_size] = "";
 uint8_t equation_colour = 15;
 
 // The preview's pixels, one bit each, and the part of the screen they take.
@@ -138,6 +139,13 @@ bool equation_line_on()
 const char* equation_line_text()
 {
     return equation_text;
+}
+
+void show_equation_text(const char* text, uint8_t colour)
+{
+    std::snprintf(equation_text, sizeof equation_text, "%s", text);
+    equation_colour = colour;
+    redraw();
 }
 
 void begin_preview(uint8_t colour)

@@ -22,6 +22,10 @@ void hide_equation_line();
 bool equation_line_on();
 // The text shown ("" when none).
 const char* equation_line_text();
+// A text of its own in the equation line's place (an equation with a note):
+// UTF-8, at most equation_text_size + equation_note_size - 1 bytes.
+constexpr int equation_note_size = 32;
+void show_equation_text(const char* text, uint8_t colour);
 
 // A curve over the picture in one colour (a preview): begun, given its
 // pixels, then shown when ended; the next begin replaces it.
