@@ -62,11 +62,12 @@ void add_label(construction_picture* p, world_point at, char text, bool marked)
 
 }  // namespace
 
-void construction_picture_at(const point_table& P, double t, bool with_angle, construction_picture* out)
+void construction_picture_at(const point_table& P, double t, const char* field_text,
+                             construction_picture* out)
 {
     *out = construction_picture{};
     out->area = plot_rect();
-    out->field = screen_rect{1, maxy - 24, field_divider - 1, maxy - 1};
+    out->field = screen_rect{1, maxy - 24, field_end - 1, maxy - 1};
     construction_step s;
     construction_at(P, t, &s);
     const uint8_t pivot = readable(pivot_lines, 2);
@@ -93,8 +94,8 @@ void construction_picture_at(const point_table& P, double t, bool with_angle, co
         add_label(out, s.H, 'H', true);
     if (s.has_X)
         add_label(out, s.X, 'X', true);
-    if (with_angle && s.has_F)
-        std::snprintf(out->field_text, sizeof out->field_text, "t = %.2f", t);
+    if (field_text != nullptr && s.has_F)
+        std::snprintf(out->field_text, sizeof out->field_text, "%s", field_text);
 }
 
 }  // namespace overlay

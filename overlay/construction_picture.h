@@ -40,9 +40,9 @@ struct construction_picture {
 // over any colour of the picture.
 constexpr uint8_t overlay_mark_colour = 15;
 
-// The overlay of the step at angle t: the lines, points and labels, and the
-// angle in the coordinate field when with_angle.
-void construction_picture_at(const point_table& points, double t, bool with_angle,
+// The overlay of the step at angle t: the lines, points and labels, and
+// field_text (unless null) over the status bar's coordinate and name fields.
+void construction_picture_at(const point_table& points, double t, const char* field_text,
                              construction_picture* out);
 
 }  // namespace overlay

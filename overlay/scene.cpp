@@ -115,6 +115,11 @@ bool construction_on()
     return construction_shown;
 }
 
+const char* construction_field_text()
+{
+    return construction_shown ? construction.field_text : "";
+}
+
 void show_equation_line(const conic_equation& e, uint8_t colour)
 {
     format_equation_line(e, equation_text, sizeof equation_text);

@@ -15,6 +15,8 @@ namespace overlay {
 void show_construction(const construction_picture& picture, bool moving);
 void hide_construction();
 bool construction_on();
+// The text the construction shows in the status bar ("" when none).
+const char* construction_field_text();
 
 // The kind and equation of a conic in the plot area's top-left corner.
 void show_equation_line(const conic_equation& e, uint8_t colour);

@@ -10,6 +10,7 @@
 #include "app/construction.h"
 #include "geometry/tracing.h"
 #include "overlay/scene.h"
+#include "platform/overlay_layer.h"
 #include "platform/font8x8.h"
 #include "platform/graphics.h"
 #include "platform/presenter.h"
@@ -194,7 +195,7 @@ protected:
     std::vector<uint8_t> frame_at(const point_table& P, double t)
     {
         overlay::construction_picture picture;
-        overlay::construction_picture_at(P, t, true, &picture);
+        overlay::construction_picture_at(P, t, "t = 123.45 graus  x1/8", &picture);
         overlay::show_construction(picture, true);
         platform::present_changes();
         return screen.last_frame();
@@ -267,13 +268,16 @@ TEST_F(ConstructionFrames, WithoutAPivotOnlyTheTwoLines)
     EXPECT_LT(drawn_share(f, join(point(no_pivot[1]), point(no_pivot[3]))), 0.2);
 }
 
-TEST_F(ConstructionFrames, AngleInTheCoordinateFieldAndNothingLeftAfterwards)
+TEST_F(ConstructionFrames, AngleInTheStatusFieldsAndNothingLeftAfterwards)
 {
     const std::vector<uint8_t> frame = frame_at(ellipse, 123.45);
-    // The field as the graphics library writes the same text.
-    field_write(coordinate_field, 15, "t = 123.45");
+    // The text over both fields as the graphics library writes it.
+    setviewport(1, 455, field_end - 1, 479, 1);
+    clearviewport();
+    setcolor(15);
+    outtextxy(30, 5, "t = 123.45 graus  x1/8");
     for (int y = 456; y < 480; ++y)
-        for (int x = 1; x < field_divider; ++x)
+        for (int x = 1; x < field_end; ++x)
             ASSERT_EQ(frame[y * width + x], platform::pixel_at(x, y)) << x << "," << y;
     overlay::hide_construction();
     platform::present_changes();
@@ -316,9 +320,110 @@ TEST_F(ConstructionFrames, SameStepsAndPixelsAsThePlainSweep)
                 sweep_shown(*P, [](int16_t x, int16_t y, void*) { target->push_back(x * 1000 + y); });
             EXPECT_EQ(shown_steps, plain_steps) << step;
             EXPECT_EQ(shown, plain) << step;
-            EXPECT_FALSE(overlay::construction_on());
+            // The last construction shown stays, no longer following a pass.
+            EXPECT_TRUE(overlay::construction_on());
+            EXPECT_FALSE(platform::overlay_moving());
         }
     }
+}
+
+namespace {
+
+// The keys as the window gives them (SDL's key codes).
+constexpr int right_arrow = 0x4000004F;
+constexpr int left_arrow = 0x40000050;
+
+struct field_seen {
+    double at;
+    double t;
+    std::string rest;  // what follows the angle
+};
+
+// "t = 30.10 graus  x1  pausa" -> 30.10 and "x1  pausa".
+field_seen parse_field(double at, const std::string& text)
+{
+    field_seen f{at, -1.0, ""};
+    const std::string unit = " graus  ";
+    const size_t end = text.find(unit);
+    if (text.rfind("t = ", 0) == 0 && end != std::string::npos) {
+        f.t = std::stod(text.substr(4, end - 4));
+        f.rest = text.substr(end + unit.size());
+    }
+    return f;
+}
+
+}  // namespace
+
+TEST_F(ConstructionFrames, KeysPauseStepAndPaceTheShownHalfAndNotTheSweep)
+{
+    angle_step = 0.1;
+    std::vector<int> plain, shown;
+    auto keep = [](int16_t x, int16_t y, void* to) { static_cast<std::vector<int>*>(to)->push_back(x * 1000 + y); };
+    const int64_t plain_steps = sweep_conic_pixels(ellipse, keep, &plain);
+
+    screen.key(1000, ' ');  // pause, near 30 degrees
+    screen.key(2000, right_arrow);
+    screen.key(2100, right_arrow);
+    screen.key(2200, left_arrow);
+    screen.key(2500, '+');
+    screen.key(3000, ' ');  // on at twice the pace
+    screen.key(4000, '-');
+    screen.key(4001, '-');  // half the pace
+    screen.key(5000, 13);   // Enter: the rest at full speed
+    std::vector<field_seen> seen;
+    screen.on_present = [&](const host::headless_display& d) {
+        if (platform::overlay_moving())
+            seen.push_back(parse_field(static_cast<double>(d.last_present_at()), overlay::construction_field_text()));
+    };
+    static std::vector<int>* target;
+    target = &shown;
+    const uint64_t start = screen.clock();
+    const int64_t steps = sweep_shown(ellipse, [](int16_t x, int16_t y, void*) { target->push_back(x * 1000 + y); });
+    screen.on_present = nullptr;
+    EXPECT_EQ(steps, plain_steps);
+    EXPECT_EQ(shown, plain);
+    ASSERT_EQ(start, 0u);
+
+    // The angle a pace of 180 degrees in 6 s gives, each look a step of
+    // 0.1 degrees behind at most, a frame a refresh (16 ms) late.
+    auto near = [](double t, double expected) { return t >= expected - 0.7 && t <= expected + 0.2; };
+    double paused_at = -1, resumed_at = -1, halved_at = -1;
+    for (const field_seen& f : seen) {
+        SCOPED_TRACE(std::to_string(f.at) + " ms: " + std::to_string(f.t) + " " + f.rest);
+        ASSERT_GE(f.t, 0.0);
+        if (f.at < 1000) {
+            EXPECT_TRUE(near(f.t, f.at * 0.03));
+            EXPECT_EQ(f.rest, "x1");
+        } else if (f.at < 2000) {
+            if (paused_at < 0)
+                paused_at = f.t;
+            EXPECT_NEAR(paused_at, 30.0, 0.7);
+            EXPECT_DOUBLE_EQ(f.t, paused_at);
+            EXPECT_EQ(f.rest, "x1  pausa");
+        } else if (f.at < 3000) {
+            // One step on, another, one back; then the faster pace.
+            const double expected = f.at < 2100 ? 0.1 : f.at < 2200 ? 0.2 : 0.1;
+            EXPECT_NEAR(f.t - paused_at, expected, 1e-9);
+            EXPECT_EQ(f.rest, f.at < 2500 ? "x1  pausa" : "x2  pausa");
+        } else if (f.at < 4000) {
+            if (resumed_at < 0)
+                resumed_at = f.t;
+            EXPECT_NEAR(resumed_at, paused_at + 0.1, 0.25);  // where the sweep went
+            EXPECT_TRUE(near(f.t, resumed_at + (f.at - 3000) * 0.06));
+            EXPECT_EQ(f.rest, "x2");
+        } else if (f.at > 4001 && f.at < 5000) {
+            if (halved_at < 0)
+                halved_at = f.t;
+            EXPECT_TRUE(near(f.t, halved_at + (f.at - 4001) * 0.015));
+            EXPECT_EQ(f.rest, "x1/2");
+        } else {
+            EXPECT_LE(f.at, 5000 + 20);  // Enter ended the shown half
+        }
+    }
+    EXPECT_GT(resumed_at, 0.0);
+    EXPECT_GT(halved_at, 0.0);
+    // Frames all through: none of the periods went unseen.
+    EXPECT_GT(seen.size(), 150u);
 }
 
 // --- Whole runs ---------------------------------------------------------------
@@ -398,7 +503,7 @@ struct frame_watch {
     {
         d.on_present = [this](const host::headless_display& shown) {
             const long long at = static_cast<long long>(shown.last_present_at());
-            if (!overlay::construction_on()) {
+            if (!platform::overlay_moving()) {
                 if (first >= 0 && gone < 0)
                     gone = at;
                 return;
@@ -577,12 +682,20 @@ TEST_P(OffscreenAnimation, SavedBesideThePictureAtTenFramesASecond)
     EXPECT_EQ(said,
               "zantiro: figura gravada em zantiro-001.png\n"
               "zantiro: animacao gravada em zantiro-001.gif\n");
-    // The picture as the window shows it: the equation line over it.
+    // The picture as the window would show it: the equation line and the
+    // last construction over it, never in the curve's colour (4) or its
+    // twin.
     const std::vector<uint8_t> saved = read_png_indices("zantiro-001.png", 640, 480);
     ASSERT_EQ(saved.size(), plain_picture.size());
     expect_equation_line(saved, c.equation);
+    int over = 0;
     for (size_t i = 24 * 640; i < saved.size(); ++i)
-        ASSERT_EQ(saved[i], plain_picture[i]) << i;
+        if (saved[i] != plain_picture[i]) {
+            ++over;
+            ASSERT_NE(saved[i], 4) << i;
+            ASSERT_NE(saved[i], 12) << i;
+        }
+    EXPECT_GT(over, 1000);
 
     const gif_frames gif = read_gif("zantiro-001.gif");
     const int paced = c.shown_ms / 100;  // frames of a tenth of a second
@@ -610,7 +723,7 @@ struct shown_periods {
     {
         d.on_present = [this](const host::headless_display& shown) {
             const long long at = static_cast<long long>(shown.last_present_at());
-            const bool on = overlay::construction_on();
+            const bool on = platform::overlay_moving();
             if (on && (periods.empty() || periods.back().second >= 0))
                 periods.push_back({at, -1});
             else if (!on && !periods.empty() && periods.back().second < 0)
