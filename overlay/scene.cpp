@@ -46,13 +46,16 @@ void draw_construction(const plane_target& over)
         const overlay_line& l = p.lines[i];
         draw_line(in_area, l.x0, l.y0, l.x1, l.y1, l.colour, 1, l.thin);
     }
-    for (int i = 0; i < p.label_count && i < overlay_max_labels; ++i) {
-        const overlay_label& l = p.labels[i];
+    // Names first, the points' marks and labels over them.
+    for (int n = 0; n < 2 * p.label_count && n < 2 * overlay_max_labels; ++n) {
+        const overlay_label& l = p.labels[n % p.label_count];
+        if ((n < p.label_count) != (l.tall > 1))
+            continue;
         if (l.x < p.area.left || l.x > p.area.right || l.y < p.area.top || l.y > p.area.bottom)
             continue;  // a point outside the area is not shown
         if (l.marked)
             draw_mark(in_area, l.x, l.y);
-        draw_text(in_area, l.x + 5, l.y - 12, l.text, l.colour, 1, true);
+        draw_text(in_area, l.text_x, l.text_y, l.text, l.colour, l.tall, true);
     }
     if (p.field_text[0] != '\0') {
         plane_target in_field = over;

@@ -242,6 +242,106 @@ TEST_F(ConstructionFrames, PointsAndLinesWhereTheModelPutsThem)
     }
 }
 
+namespace {
+
+// The share of points of the segment from a to b (world units), at the
+// fractions from s0 to s1 of the way and inside the plot area, with a pixel
+// of this colour within one pixel; -1 when none is inside.
+double colour_share(const frame_view& f, model_point a, model_point b, long double s0, long double s1, int colour)
+{
+    int samples = 0, found = 0;
+    for (int i = 0; i <= 60; ++i) {
+        const long double s = s0 + (s1 - s0) * i / 60.0L;
+        long double px, py;
+        pixel_of(a.x + s * (b.x - a.x), a.y + s * (b.y - a.y), &px, &py);
+        if (px < 4 || px > width - 5 || py < 4 || py > plot_bottom - 4)
+            continue;
+        ++samples;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+            for (int dx = -1; dx <= 1 && !near; ++dx)
+                near = f.at(static_cast<int>(px) + dx, static_cast<int>(py) + dy) == colour;
+        found += near;
+    }
+    return samples == 0 ? -1.0 : static_cast<double>(found) / samples;
+}
+
+// The top-left corner of the text in white glyphs of 8 x 16 (each font row
+// twice), searched over the plot area: where at most a tenth of its cells'
+// pixels differ (white where the glyph has a pixel, not white elsewhere;
+// a mark or a point's label may lie over it). (-1, -1) when not there.
+std::pair<int, int> find_tall_text(const frame_view& f, const std::string& text)
+{
+    const int w = static_cast<int>(text.size()) * 8;
+    const int budget = w * 16 / 10;
+    for (int y = 1; y + 17 < plot_bottom; ++y)
+        for (int x = 1; x + w < width; ++x) {
+            int wrong = 0;
+            for (size_t c = 0; c < text.size() && wrong <= budget; ++c) {
+                const uint8_t* glyph = platform::glyph_rows(static_cast<unsigned char>(text[c]));
+                for (int row = 0; row < 16 && wrong <= budget; ++row)
+                    for (int col = 0; col < 8; ++col) {
+                        const bool on = (glyph[row / 2] & (0x80 >> col)) != 0;
+                        wrong += on != (f.at(x + static_cast<int>(c) * 8 + col, y + row) == 15);
+                    }
+            }
+            if (wrong <= budget)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
+}  // namespace
+
+TEST_F(ConstructionFrames, HexagonAndPascalLineWhereTheModelPutsThem)
+{
+    struct shown_step {
+        const point_table* points;
+        double t;
+    };
+    const point_table hyperbola_reordered = {{0, 0}, {1, 1}, {2, 0.5}, {-1, -1}, {0.5, 2}, {-2, -0.5}};
+    const shown_step steps[] = {{&ellipse, 60.0}, {&ellipse, 150.0}, {&parabola, 75.0}, {&hyperbola_reordered, 125.0}};
+    for (const shown_step& st : steps) {
+        SCOPED_TRACE("t = " + std::to_string(st.t));
+        const point_table& P = *st.points;
+        const std::vector<uint8_t> frame = frame_at(P, st.t);
+        const frame_view f{frame};
+        const model_step m = model_at(P, st.t);
+        ASSERT_TRUE(m.X.finite);
+        const model_point corner[7] = {{P[1].x, P[1].y, true}, {P[3].x, P[3].y, true}, {P[5].x, P[5].y, true},
+                                       {P[2].x, P[2].y, true}, m.X, {P[4].x, P[4].y, true},
+                                       {P[1].x, P[1].y, true}};
+        // The colour of the side P1P3, away from its ends, the same on
+        // every side, neither the curve's (4) nor its twin's.
+        int hexagon = -1;
+        for (int colour = 1; colour < 16 && hexagon < 0; ++colour)
+            if (colour_share(f, corner[0], corner[1], 0.15L, 0.85L, colour) > 0.8)
+                hexagon = colour;
+        ASSERT_GT(hexagon, 0);
+        EXPECT_NE(hexagon, 4);
+        EXPECT_NE(hexagon, 12);
+        for (int i = 0; i < 6; ++i) {
+            const double on = colour_share(f, corner[i], corner[i + 1], 0.15L, 0.85L, hexagon);
+            if (on >= 0) {
+                EXPECT_GT(on, 0.8) << "side " << i;
+            }
+            // Only the side: its line beyond the corners has other colours.
+            const double beyond = colour_share(f, corner[i], corner[i + 1], 1.15L, 1.6L, hexagon);
+            if (beyond >= 0) {
+                EXPECT_LT(beyond, 0.2) << "beyond side " << i;
+            }
+        }
+        // The name beside the turning line: its centre within 30 pixels of it.
+        const auto [x, y] = find_tall_text(f, "reta de Pascal");
+        ASSERT_GE(x, 0);
+        const long double cx = x + 56, cy = y + 8;
+        const long double wx = (cx - 320.0L) / 50.0L, wy = (200.0L - cy) / 50.0L;
+        const triple& l = m.turning;
+        const long double distance = std::fabs(l.a * wx + l.b * wy + l.c) / std::hypot(l.a, l.b) * 50.0L;
+        EXPECT_LT(distance, 30.0L);
+    }
+}
+
 TEST_F(ConstructionFrames, HyperbolaNearItsAsymptotesHasItsPointFarOutside)
 {
     // The model's first angle where X lies a thousand units away.
