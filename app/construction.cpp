@@ -51,7 +51,12 @@ struct pacing {
     bool keys_before;               // a key was queued before the pass
     unsigned long long presses;     // presses counted at the start
     int frame;                      // off-screen: the half's frame last recorded
+    unsigned long long recorded_at; // in a window: the clock of the last frame kept
 };
+
+// In a window the pass is kept as it is shown, ten frames a second, and
+// every picture a key made.
+constexpr unsigned long long kept_frame_ms = 100;
 
 void pace_text(int shift, char* out, size_t size)
 {
@@ -95,6 +100,20 @@ void end_paced_part(pacing& p)
     keep_last_shown(p, true);
     if (p.offscreen)
         platform::end_recorded_part(frame_cs * std::max(1, frames_in_half - p.frame));
+    else
+        platform::end_shown_recording();
+}
+
+// In a window: the picture at t shown now, and kept for the animation.
+void show_in_window(pacing& p, double t, unsigned long long now)
+{
+    const bool by_key = p.redraw;
+    show_at(p, t);
+    p.last_shown = now;
+    if (by_key || now >= p.recorded_at + kept_frame_ms) {
+        platform::record_shown_frame(false);
+        p.recorded_at = now;
+    }
 }
 
 // From now on the sweep at t is due at the clock now at the current pace.
@@ -186,19 +205,15 @@ bool look(int64_t, double t, void* context)
             // lets it go on to the next look.
             if (p.shown_t >= t)
                 return platform::keep_responsive();
-            if (p.redraw) {
-                show_at(p, p.shown_t);
-                p.last_shown = now;
-            }
+            if (p.redraw)
+                show_in_window(p, p.shown_t, now);
             platform::pump_events(-1);
             continue;
         }
         // At most one new picture per refresh; the wait for the angle's
         // time shows it.
-        if (p.redraw || now >= next_refresh) {
-            show_at(p, t);
-            p.last_shown = now;
-        }
+        if (p.redraw || now >= next_refresh)
+            show_in_window(p, t, now);
         const unsigned long long due = due_at(p, t);
         if (now >= due)
             return platform::keep_responsive();
@@ -231,7 +246,7 @@ int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, vo
     pacing p{};
     p.points = &points;
     p.offscreen = platform::graphics_offscreen();
-    p.last_shown = platform::now_ms();
+    p.last_shown = p.recorded_at = platform::now_ms();
     anchor(p, 0.0);
     p.paced = true;
     p.keys_before = platform::key_pending();
@@ -246,6 +261,8 @@ int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, vo
         show_at(p, 0.0);
         if (p.offscreen)
             platform::record_frame(0);
+        else
+            platform::record_shown_frame(true);
     } else {
         // No pivot: the two lines alone, for a moment.
         overlay::construction_picture picture;
@@ -255,6 +272,7 @@ int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, vo
             platform::record_frame(0);
             platform::end_recorded_part(lone_lines_ms / 10);
         } else {
+            platform::record_shown_frame(true);
             const unsigned long long until = p.anchor_clock + lone_lines_ms;
             for (unsigned long long now = platform::now_ms(); now < until && take_input(p, 0.0) &&
                                                               !platform::window_closed();
@@ -263,6 +281,8 @@ int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, vo
         }
         p.paced = false;
         keep_last_shown(p, false);
+        if (!p.offscreen)
+            platform::end_shown_recording();
     }
 
     const sweep_watch watch = {look, &p, look_interval()};

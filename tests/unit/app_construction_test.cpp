@@ -812,6 +812,63 @@ TEST_P(OffscreenAnimation, SavedBesideThePictureAtTenFramesASecond)
 INSTANTIATE_TEST_SUITE_P(Conics, OffscreenAnimation, ::testing::ValuesIn(conic_runs),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+using WindowAnimation = WholeRun;
+
+TEST_F(WindowAnimation, CtrlGKeepsThePassAsShownAndPrintScreenWhatIsShown)
+{
+    display.key(1000, ' ');  // paused two seconds at 30 degrees
+    display.key(3000, ' ');
+    display.animation(9000);
+    display.screenshot(9500);
+    display.key(10000);
+    std::vector<uint8_t> shown_at_save;
+    display.on_present = [&](const host::headless_display& d) {
+        if (d.last_present_at() < 9500)
+            shown_at_save = d.last_frame();
+    };
+    const run_result r = run({"zantiro", "--construcao", "0.01", "0", "k"}, example_input);
+    display.on_present = nullptr;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, with_crlf(example_record(1)));
+    const std::vector<std::string>& titles = display.titles();
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "ZANTIRO - zantiro-001.gif"), titles.end());
+    EXPECT_EQ(titles.back(), "ZANTIRO - zantiro-002.png");
+
+    // Print Screen: the window's pixels, the overlay in them.
+    const std::vector<uint8_t> picture = read_png_indices("zantiro-002.png", 640, 480);
+    EXPECT_EQ(picture, display.last_frame());
+    EXPECT_EQ(picture, shown_at_save);
+    expect_equation_line(picture, conic_runs[0].equation);
+
+    // The pass as shown: 8 s (6 s of the half and the pause), about ten
+    // frames a second, a frame held through the pause, the final picture
+    // 3 s.
+    const gif_frames gif = read_gif("zantiro-001.gif");
+    ASSERT_GT(gif.count, 2);
+    EXPECT_TRUE(gif.palette_ok);
+    EXPECT_EQ(gif.delays.back(), 300);
+    int total = 0, longest = 0;
+    for (int i = 0; i + 1 < gif.count; ++i) {
+        total += gif.delays[static_cast<size_t>(i)];
+        longest = std::max(longest, gif.delays[static_cast<size_t>(i)]);
+    }
+    EXPECT_NEAR(total, 800, 3);
+    EXPECT_NEAR(longest, 200, 15);
+    EXPECT_GE(gif.count, 45);
+    EXPECT_LE(gif.count, 90);
+    EXPECT_EQ(gif.last, shown_at_save);
+}
+
+TEST_F(WindowAnimation, CtrlGWithoutAConstructionSavesNothing)
+{
+    display.animation(2000);
+    display.key(3000);
+    const run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(display.titles().back(), "ZANTIRO - nenhuma construcao para gravar (use --construcao)");
+    EXPECT_EQ(read_bytes("zantiro-001.gif"), "");
+}
+
 // --- Mouse mode ---------------------------------------------------------------
 
 namespace {
