@@ -275,7 +275,8 @@
     PageUp: '\x1b[5~', PageDown: '\x1b[6~', Enter: '\n', Tab: '\t', Escape: '\x1b',
     Backspace: '\x7f',
   };
-  var windowCodes = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Delete: 127 };
+  var windowCodes = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Delete: 127,
+    ArrowRight: 0x4000004F, ArrowLeft: 0x40000050, ArrowDown: 0x40000051, ArrowUp: 0x40000052 };
 
   function terminalBytes(e) {
     if (sequences[e.key]) return new TextEncoder().encode(sequences[e.key]);
