@@ -83,8 +83,8 @@ void show_at(pacing& p, double t)
     p.redraw = false;
 }
 
-// The construction as last shown stays, without the angle, until the next
-// pass.
+// The construction as last shown (at the half's end when it ran to it)
+// stays, without the angle, until the next pass.
 void keep_last_shown(const pacing& p, bool with_pivot)
 {
     overlay::construction_picture picture;
@@ -176,8 +176,12 @@ void wait_for(long long ms)
 bool look(int64_t, double t, void* context)
 {
     pacing& p = *static_cast<pacing*>(context);
-    if (p.paced && t > paced_end)
+    if (p.paced && t > paced_end) {
+        // The half ended by itself: what stays is its end, whatever the
+        // last frame happened to show.
+        p.shown_t = paced_end;
         end_paced_part(p);
+    }
     if (!p.paced)
         return platform::keep_responsive();
     if (p.offscreen) {

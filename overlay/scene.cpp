@@ -1,6 +1,9 @@
 #include "overlay/scene.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "base/screen_map.h"
 
 #include "overlay/drawing.h"
 #include "platform/overlay_layer.h"
@@ -22,6 +25,8 @@ uint32_t preview_bits[preview_words];
 screen_rect preview_box{0, 0, -1, -1};
 uint8_t preview_colour = 15;
 bool preview_shown = false;
+
+bool axes_shown = false;
 
 constexpr screen_rect whole_screen{0, 0, platform::screen_width - 1, platform::max_screen_height - 1};
 
@@ -65,6 +70,48 @@ void draw_construction(const plane_target& over)
     }
 }
 
+// Pixel of a world point on the screen mapping.
+int column_of(double x)
+{
+    int16_t c = 0, r = 0;
+    screen_map(x, 0.0, &c, &r);
+    return c;
+}
+int row_of(double y)
+{
+    int16_t c = 0, r = 0;
+    screen_map(0.0, y, &c, &r);
+    return r;
+}
+
+void draw_axes(const plane_target& under)
+{
+    plane_target in_area = under;
+    in_area.clip = plot_area();
+    const screen_rect a = in_area.clip;
+    const int x0 = column_of(0.0), y0 = row_of(0.0);
+    draw_line(in_area, a.left, y0, a.right, y0, axes_colour, 1, false);
+    draw_line(in_area, x0, a.top, x0, a.bottom, axes_colour, 1, false);
+    char value[8];
+    for (int k = -20; k <= 20; ++k) {
+        if (k == 0)
+            continue;
+        const int x = column_of(k), y = row_of(k);
+        draw_line(in_area, x, y0 - 3, x, y0 + 3, axes_colour, 1, false);
+        draw_line(in_area, x0 - 3, y, x0 + 3, y, axes_colour, 1, false);
+        if (k % 2 != 0)
+            continue;
+        // Every other unit has its value: under the tick on the x axis,
+        // right of it on the y axis.
+        std::snprintf(value, sizeof value, "%d", k);
+        const int w = text_width(value);
+        if (x - w / 2 >= a.left && x + w / 2 <= a.right)
+            draw_text(in_area, x - w / 2, y0 + 6, value, axes_value_colour, 2, false);
+        if (y - 8 >= a.top && y + 8 <= a.bottom)
+            draw_text(in_area, x0 + 6, y - 8, value, axes_value_colour, 2, false);
+    }
+}
+
 void draw_preview(const plane_target& over)
 {
     for (int y = preview_box.top; y <= preview_box.bottom; ++y)
@@ -86,6 +133,8 @@ void redraw()
     }
     screen_rect drawn{0, 0, -1, -1};
     const plane_target over{planes.over, whole_screen, &drawn};
+    if (axes_shown)
+        draw_axes(plane_target{planes.under, whole_screen, &drawn});
     if (preview_shown)
         draw_preview(over);
     if (construction_shown)
@@ -179,8 +228,20 @@ void hide_preview()
     redraw();
 }
 
+void show_axes(bool on)
+{
+    axes_shown = on;
+    redraw();
+}
+
+bool axes_on()
+{
+    return axes_shown;
+}
+
 void hide_everything()
 {
+    axes_shown = false;
     construction_shown = false;
     preview_shown = false;
     equation_text[0] = '\0';

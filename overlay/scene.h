@@ -1,6 +1,6 @@
 // What the overlay shows over the picture, part by part: each change draws
-// the overlay layer again, bottom to top: a preview curve, the construction,
-// the equation line.
+// the overlay layer again: under the picture the axes; over it, bottom to
+// top, a preview curve, the construction, the equation line.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,14 @@ void begin_preview(uint8_t colour);
 void preview_pixel(int16_t x, int16_t y);
 void end_preview();
 void hide_preview();
+
+// The axes with a tick at every world unit and a few values, under the
+// curves: drawn only where the picture has its background.
+void show_axes(bool on);
+bool axes_on();
+// Axes and ticks, and their values (this one at least 4.5:1 on black).
+constexpr uint8_t axes_colour = 8;
+constexpr uint8_t axes_value_colour = 7;
 
 // Nothing over the picture.
 void hide_everything();

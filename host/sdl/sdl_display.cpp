@@ -118,6 +118,7 @@ public:
         if (width <= 0 || height <= 0 || !available())
             return false;
         close();
+        mapped_format_ = SDL_PIXELFORMAT_UNKNOWN;  // the palette is mapped anew
         // Nothing typed or clicked before the window existed belongs to it.
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -18,11 +18,14 @@
   var run = null;
 
   // The program's arguments from the query: ?passo=0.5&espessura=1&teclado,
-  // and construcao for the construction.
+  // construcao for the construction, eixos for the axes, projetor for the
+  // projector's palette.
   function commandLine() {
     var q = new URLSearchParams(location.search);
     var args = [];
     if (q.has('construcao')) args.push('--construcao');
+    if (q.has('eixos')) args.push('--eixos');
+    if (q.has('projetor')) args.push('--projetor');
     var step = q.get('passo'), thick = q.get('espessura');
     if (q.has('teclado')) args.push(step || '0.01', thick || '0', 'teclado');
     else if (thick !== null) args.push(step || '0.01', thick);

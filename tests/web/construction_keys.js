@@ -1,6 +1,7 @@
 // The construction steered on the page as in the window: Space holds the
 // angle, the arrows step it and come back, + and - change the pace and come
 // back, Enter finishes; the record is the one of a run without the option.
+// Then the axes and the projector's palette.
 //   node construction_keys.js WEB_BUILD
 'use strict';
 const assert = require('assert');
@@ -88,7 +89,21 @@ async function report(page) {
     await until('the end of the run', () => page.evaluate(() => zantiroPage.status !== undefined));
     assert.strictEqual(await page.evaluate(() => zantiroPage.status), 0, 'exit status');
     assert.strictEqual(await report(page), plain, 'zantiro.txt differs from the run without the option');
-    console.log('ok: the construction\'s keys on the page');
+
+    // The classroom's options: the light palette's white background, the
+    // axes in its dark grey, the record unchanged.
+    await typedRun(page, `${server.url}/index.html?eixos&projetor&passo=0.1&espessura=0&teclado`);
+    await until('the picture', () => page.evaluate(() => document.title === 'ZANTIRO - Elipse; uma tecla termina'));
+    const pixel = (x, y) => page.evaluate((px, py) => Array.from(document.getElementById('tela')
+      .getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3)).join(','), x, y);
+    assert.strictEqual(await pixel(5, 5), '255,255,255', 'the background');
+    assert.strictEqual(await pixel(10, 200), '51,51,51', 'the x axis');
+    assert.strictEqual(await pixel(320, 440), '51,51,51', 'the y axis');
+    await page.focus('#tela');
+    await page.keyboard.press('q');
+    await until('the end of the classroom run', () => page.evaluate(() => zantiroPage.status !== undefined));
+    assert.strictEqual(await report(page), plain, 'zantiro.txt of the classroom run');
+    console.log('ok: the construction\'s keys and the classroom\'s options on the page');
   } catch (e) {
     failed = true;
     console.error('FAIL:', e.message);
