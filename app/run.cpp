@@ -83,6 +83,7 @@ int zantiro_main(int argc, char** argv)
     if (mouse_mode != 0) {
         if (!start_graphics())
             return end_run(1);
+        overlay::show_axes(show_axes);
         mouse_set_y_range(0, maxy);
         mouse_set_x_range(0, maxx);
         mouse_move_to(static_cast<int16_t>(maxx / 2), static_cast<int16_t>(maxy / 2));
@@ -97,8 +98,11 @@ int zantiro_main(int argc, char** argv)
         return end_run(0);
     }
 
-    if (mouse_mode == 0 && !start_graphics())
-        return end_run(1);
+    if (mouse_mode == 0) {
+        if (!start_graphics())
+            return end_run(1);
+        overlay::show_axes(show_axes);
+    }
 
     begin_editing(pixels);
     for (;;) {

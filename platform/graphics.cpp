@@ -284,6 +284,8 @@ void closegraph()
             std::fprintf(stderr, "zantiro: figura nao gravada: %s\n", std::strerror(err));
         std::fflush(stderr);
         platform::save_recorded_animation(err == 0 ? name : nullptr, err);
+    } else {
+        platform::forget_recorded_animation();  // a window's pass not saved
     }
 }
 

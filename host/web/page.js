@@ -18,11 +18,14 @@
   var run = null;
 
   // The program's arguments from the query: ?passo=0.5&espessura=1&teclado,
-  // and construcao for the construction.
+  // construcao for the construction, eixos for the axes, projetor for the
+  // projector's palette.
   function commandLine() {
     var q = new URLSearchParams(location.search);
     var args = [];
     if (q.has('construcao')) args.push('--construcao');
+    if (q.has('eixos')) args.push('--eixos');
+    if (q.has('projetor')) args.push('--projetor');
     var step = q.get('passo'), thick = q.get('espessura');
     if (q.has('teclado')) args.push(step || '0.01', thick || '0', 'teclado');
     else if (thick !== null) args.push(step || '0.01', thick);
@@ -275,7 +278,8 @@
     PageUp: '\x1b[5~', PageDown: '\x1b[6~', Enter: '\n', Tab: '\t', Escape: '\x1b',
     Backspace: '\x7f',
   };
-  var windowCodes = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Delete: 127 };
+  var windowCodes = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Delete: 127,
+    ArrowRight: 0x4000004F, ArrowLeft: 0x40000050, ArrowDown: 0x40000051, ArrowUp: 0x40000052 };
 
   function terminalBytes(e) {
     if (sequences[e.key]) return new TextEncoder().encode(sequences[e.key]);
