@@ -51,6 +51,7 @@ bench: configure
 	@c++ -O2 -std=c++20 bench/tools/frame_probe.cpp $$(pkg-config --cflags --libs x11 xtst) \
 		-o build-release/frame_probe
 	bench/display_figures.sh build-release/zantiro build-release/frame_probe build-release/tests/window_grab
+	bench/drag_figures.sh build-release/zantiro build-release/tests/window_grab
 
 # Installs under PREFIX, inside DESTDIR when one is given (staged installs).
 install: build

@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/palette.h"
 #include "base/program_values.h"
 #include "report/shown_token.h"
 
 bool show_construction = false;
+bool show_axes = false;
+bool projector = false;
 bool keyboard_requested = false;
 
 static const char usage[] = "Uso: zantiro [passo_em_graus [espessura [teclado]]]\n";
@@ -19,14 +22,22 @@ static const char help[] =
     "  teclado         qualquer palavra: os pontos sao digitados (senao, mouse)\n"
     "Opcoes, em qualquer posicao:\n"
     "  --construcao  mostra a construcao (a reta que gira, o polo, G, H e X) enquanto cada conica e tracada\n"
+    "  --eixos       mostra os eixos, com uma marca a cada unidade, sob as curvas\n"
+    "  --projetor    cores claras para um projetor, curvas grossas\n"
     "  -h, --help    mostra esta ajuda\n"
     "  --version     mostra a versao\n"
     "Mouse: cinco cliques colocam os pontos; depois um clique perto de um ponto o\n"
-    "  pega e o seguinte o pousa (nova conica); um clique longe de todos termina.\n"
+    "  pega e o seguinte o pousa (nova conica); ou arraste-o e solte onde deve\n"
+    "  ficar. Enquanto e levado, a conica segue o ponteiro.\n"
+    "  Um clique longe de todos termina.\n"
     "Teclas: qualquer tecla termina; Print Screen, F12 ou Ctrl+S gravam a figura\n"
-    "  sem terminar. Fechar a janela tambem termina.\n"
+    "  como mostrada, sem terminar. Fechar a janela tambem termina.\n"
+    "Durante a construcao: Espaco pausa e continua; em pausa, as setas direita e\n"
+    "  esquerda dao um passo; + e - dobram ou dividem o ritmo (de 1/8 a 8 vezes);\n"
+    "  Enter ou Esc terminam a construcao. Ctrl+G grava a ultima construcao como\n"
+    "  animacao zantiro-NNN.gif.\n"
     "Arquivos, na pasta atual: zantiro.txt (esvaziado a cada inicio, um registro\n"
-    "  por conica) e as figuras zantiro-001.png, zantiro-002.png, ...\n";
+    "  por conica), as figuras zantiro-001.png, zantiro-002.png, ... e as animacoes.\n";
 
 // The step as atof reads it, a decimal comma standing for the point as in
 // the typed coordinates ("0,5" is 0.5) when the text has no point.
@@ -62,6 +73,14 @@ static int read_option(const char* option)
         show_construction = true;
         return -1;
     }
+    if (std::strcmp(option, "--eixos") == 0) {
+        show_axes = true;
+        return -1;
+    }
+    if (std::strcmp(option, "--projetor") == 0) {
+        projector = true;
+        return -1;
+    }
     std::printf("\nERRO: opcao desconhecida: ");
     put_shown(option, stdout);
     std::printf("\n");
@@ -72,6 +91,8 @@ static int read_option(const char* option)
 int read_command_line(int argc, char** argv)
 {
     show_construction = false;
+    show_axes = false;
+    projector = false;
     keyboard_requested = false;
     // Options first, so that --help and an unknown option are answered
     // before a positional argument is judged.
@@ -105,5 +126,9 @@ int read_command_line(int argc, char** argv)
         }
     }
     keyboard_requested = position >= 3;
+    if (projector) {
+        use_projector_palette(true);
+        thick_pixels = 1;
+    }
     return -1;
 }

@@ -1,17 +1,18 @@
 #include "app/construction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
-#include "base/screen_map.h"
 #include "geometry/construction.h"
+#include "overlay/scene.h"
 #include "geometry/tracing.h"
 #include "platform/animation.h"
 #include "platform/events.h"
 #include "platform/framebuffer.h"
 #include "platform/mouse_interrupt.h"
 #include "platform/presenter.h"
-#include "screen/layout.h"
+#include "platform/window_title.h"
 
 namespace {
 
@@ -20,127 +21,75 @@ constexpr double paced_end = 180.0;
 constexpr int frame_cs = 10;
 constexpr int frames_in_half = paced_half_ms / (frame_cs * 10);
 
-// The first colour of the list that the curve does not have, nor its
-// brighter or darker twin: lines stay apart from the curve they cross.
-uint8_t readable(const uint8_t* choices, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (choices[i] != curve_colour && choices[i] != (curve_colour ^ 8))
-            return choices[i];
-    return choices[count - 1];
-}
-
-const uint8_t pivot_lines[] = {7, 12};
-const uint8_t side_lines[] = {11, 13};
-const uint8_t crossing_lines[] = {14, 10};
-constexpr uint8_t turning_line = 15;  // never a curve colour
-
-screen_rect plot_rect()
-{
-    return screen_rect{0, 0, maxx, maxy - 24};
-}
-
-// The plot area in world units, a pixel wider on every side so that lines
-// reach its edges; what lies beyond is cut by the overlay.
-world_box plot_box()
-{
-    const screen_rect r = plot_rect();
-    const auto column = [](int c) { return (static_cast<float>(c) - origin_column) / pixels_per_unit; };
-    const auto row = [](int y) { return (origin_row - static_cast<float>(y)) / pixels_per_unit; };
-    return world_box{static_cast<double>(column(r.left - 1)), static_cast<double>(row(r.bottom + 2)),
-                     static_cast<double>(column(r.right + 2)), static_cast<double>(row(r.top - 1))};
-}
-
-void add_line(platform::construction_picture* p, world_point a, world_point b, uint8_t colour)
-{
-    world_point from, to;
-    int16_t x0, y0, x1, y1;
-    if (!clip_line(a, b, plot_box(), &from, &to) || !screen_map(from.x, from.y, &x0, &y0) ||
-        !screen_map(to.x, to.y, &x1, &y1))
-        return;
-    p->lines[p->line_count++] = platform::overlay_line{x0, y0, x1, y1, colour};
-}
-
-void add_label(platform::construction_picture* p, world_point at, char text, bool marked)
-{
-    int16_t x, y;
-    if (screen_map(at.x, at.y, &x, &y))
-        p->labels[p->label_count++] = platform::overlay_label{x, y, text, marked};
-}
-
 }  // namespace
 
-void construction_picture_at(const point_table& P, double t, bool with_angle,
-                             platform::construction_picture* out)
-{
-    *out = platform::construction_picture{};
-    out->area = plot_rect();
-    out->field = screen_rect{1, maxy - 24, field_divider - 1, maxy - 1};
-    construction_step s;
-    construction_at(P, t, &s);
-    const uint8_t pivot = readable(pivot_lines, 2);
-    const uint8_t side = readable(side_lines, 2);
-    const uint8_t crossing = readable(crossing_lines, 2);
-    add_line(out, P[1], P[4], pivot);
-    add_line(out, P[2], P[5], pivot);
-    if (s.has_F) {
-        add_line(out, P[1], P[3], side);
-        add_line(out, P[3], P[5], side);
-        if (s.has_G)
-            add_line(out, P[2], s.G, crossing);
-        if (s.has_H)
-            add_line(out, P[4], s.H, crossing);
-        add_line(out, s.F, s.M, turning_line);
-    }
-    for (int i = 1; i <= 5; ++i)
-        add_label(out, P[i], static_cast<char>('0' + i), false);
-    if (s.has_F)
-        add_label(out, s.F, 'F', true);
-    if (s.has_G)
-        add_label(out, s.G, 'G', true);
-    if (s.has_H)
-        add_label(out, s.H, 'H', true);
-    if (s.has_X)
-        add_label(out, s.X, 'X', true);
-    if (with_angle && s.has_F)
-        std::snprintf(out->field_text, sizeof out->field_text, "t = %.2f", t);
-}
-
 namespace {
+
+// Pace of the shown half: 2^shift times the normal one, 1/8 to 8.
+constexpr int slowest_shift = -3;
+constexpr int fastest_shift = 3;
+
+// Keys of the window (and the page) that steer the shown half.
+constexpr int key_space = ' ';
+constexpr int key_right = 0x4000004F;
+constexpr int key_left = 0x40000050;
+constexpr int key_keypad_minus = 0x40000056;
+constexpr int key_keypad_plus = 0x40000057;
 
 struct pacing {
     const point_table* points;
     bool offscreen;
-    unsigned long long start;       // the clock at t = 0
+    unsigned long long anchor_clock;  // the clock when the sweep was at anchor_t,
+    double anchor_t;                  // at the pace of pace_shift
+    int pace_shift;
     unsigned long long last_shown;  // the clock when the overlay last changed
+    double shown_t;                 // the angle shown last
+    bool redraw;                    // what is shown must change now
+    bool paused;
     bool paced;                     // still in the paced half
     bool pressed;                   // a press finished it
     bool keys_before;               // a key was queued before the pass
     unsigned long long presses;     // presses counted at the start
     int frame;                      // off-screen: the half's frame last recorded
+    unsigned long long recorded_at; // in a window: the clock of the last frame kept
 };
+
+// In a window the pass is kept as it is shown, ten frames a second, and
+// every picture a key made.
+constexpr unsigned long long kept_frame_ms = 100;
+
+void pace_text(int shift, char* out, size_t size)
+{
+    if (shift >= 0)
+        std::snprintf(out, size, "x%d", 1 << shift);
+    else
+        std::snprintf(out, size, "x1/%d", 1 << -shift);
+}
 
 void show_at(pacing& p, double t)
 {
-    platform::construction_picture picture;
-    construction_picture_at(*p.points, t, true, &picture);
-    platform::show_construction(picture);
+    char field[40] = "";
+    if (!p.offscreen) {
+        char pace[8];
+        pace_text(p.pace_shift, pace, sizeof pace);
+        std::snprintf(field, sizeof field, "t = %.2f graus  %s%s", t, pace, p.paused ? "  pausa" : "");
+    } else {
+        std::snprintf(field, sizeof field, "t = %.2f graus", t);
+    }
+    overlay::construction_picture picture;
+    overlay::construction_picture_at(*p.points, t, field, &picture);
+    overlay::show_construction(picture, true);
+    p.shown_t = t;
+    p.redraw = false;
 }
 
-// A key (taken) or a new press asks for the rest at full speed.
-bool hurry_asked(pacing& p)
+// The construction as last shown (at the half's end when it ran to it)
+// stays, without the angle, until the next pass.
+void keep_last_shown(const pacing& p, bool with_pivot)
 {
-    if (platform::window_closed())
-        return false;
-    if (!p.keys_before && platform::key_pending()) {
-        platform::take_key();
-        return true;
-    }
-    if (platform::mouse_presses() != p.presses) {
-        p.pressed = true;
-        return true;
-    }
-    return false;
+    overlay::construction_picture picture;
+    overlay::construction_picture_at(*p.points, with_pivot ? p.shown_t : 0.0, nullptr, &picture);
+    overlay::show_construction(picture, false);
 }
 
 void end_paced_part(pacing& p)
@@ -148,30 +97,91 @@ void end_paced_part(pacing& p)
     if (!p.paced)
         return;
     p.paced = false;
-    platform::hide_construction();
+    keep_last_shown(p, true);
     if (p.offscreen)
         platform::end_recorded_part(frame_cs * std::max(1, frames_in_half - p.frame));
+    else
+        platform::end_shown_recording();
 }
 
-// Waits until the clock reaches until, taking events; false when a key or
-// a press asked to hurry, or the window was closed.
-bool wait_until(pacing& p, unsigned long long until)
+// In a window: the picture at t shown now, and kept for the animation.
+void show_in_window(pacing& p, double t, unsigned long long now)
 {
-    for (;;) {
-        if (platform::window_closed() || hurry_asked(p))
-            return false;
-        const unsigned long long now = platform::now_ms();
-        if (now >= until)
-            return true;
-        platform::pump_events(static_cast<int>(std::min<unsigned long long>(until - now, 1000)));
+    const bool by_key = p.redraw;
+    show_at(p, t);
+    p.last_shown = now;
+    if (by_key || now >= p.recorded_at + kept_frame_ms) {
+        platform::record_shown_frame(false);
+        p.recorded_at = now;
     }
+}
+
+// From now on the sweep at t is due at the clock now at the current pace.
+void anchor(pacing& p, double t)
+{
+    p.anchor_clock = platform::now_ms();
+    p.anchor_t = t;
+}
+
+// Takes the keys and presses that came: Space pauses and resumes, the
+// arrows step while paused, + and - change the pace; any other key or a
+// press asks for the rest at full speed (false).
+bool take_input(pacing& p, double t)
+{
+    if (platform::window_closed())
+        return true;
+    if (platform::mouse_presses() != p.presses) {
+        p.pressed = true;
+        return false;
+    }
+    while (!p.keys_before && platform::key_pending()) {
+        const int key = platform::take_key();
+        if (key == key_space) {
+            // Held where the sweep is; on again from there.
+            p.paused = !p.paused;
+            if (p.paused)
+                p.shown_t = t;
+            else
+                anchor(p, t);
+        } else if (key == key_right || key == key_left) {
+            if (p.paused)
+                p.shown_t = key == key_right ? p.shown_t + angle_step : std::max(0.0, p.shown_t - angle_step);
+        } else if (key == '+' || key == '=' || key == key_keypad_plus) {
+            p.pace_shift = std::min(p.pace_shift + 1, fastest_shift);
+            anchor(p, t);
+        } else if (key == '-' || key == key_keypad_minus) {
+            p.pace_shift = std::max(p.pace_shift - 1, slowest_shift);
+            anchor(p, t);
+        } else {
+            return false;  // Enter, Escape and every other key
+        }
+        p.redraw = true;
+    }
+    return true;
+}
+
+// The clock at which the sweep is due at t.
+unsigned long long due_at(const pacing& p, double t)
+{
+    const double ms = (t - p.anchor_t) / paced_end * paced_half_ms / std::ldexp(1.0, p.pace_shift);
+    return p.anchor_clock + static_cast<unsigned long long>(std::max(0.0, ms));
+}
+
+// Waits up to ms taking events; the overlay is shown as it changes.
+void wait_for(long long ms)
+{
+    platform::pump_events(static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
 }
 
 bool look(int64_t, double t, void* context)
 {
     pacing& p = *static_cast<pacing*>(context);
-    if (p.paced && (t > paced_end || hurry_asked(p)))
+    if (p.paced && t > paced_end) {
+        // The half ended by itself: what stays is its end, whatever the
+        // last frame happened to show.
+        p.shown_t = paced_end;
         end_paced_part(p);
+    }
     if (!p.paced)
         return platform::keep_responsive();
     if (p.offscreen) {
@@ -184,21 +194,35 @@ bool look(int64_t, double t, void* context)
         }
         return platform::keep_responsive();
     }
-    // At most one new picture per refresh; the wait for the angle's time
-    // shows it.
-    const unsigned long long now = platform::now_ms();
-    if (now >= p.last_shown + static_cast<unsigned long long>(platform::refresh_interval_ms())) {
-        show_at(p, t);
-        p.last_shown = now;
-    }
-    const unsigned long long due =
-        p.start + static_cast<unsigned long long>(t / paced_end * paced_half_ms);
-    if (now < due) {
-        if (!wait_until(p, due))
+    for (;;) {
+        if (!take_input(p, t))
             end_paced_part(p);
-        return platform::window_closed();
+        if (platform::window_closed())
+            return true;
+        if (!p.paced)
+            return platform::keep_responsive();
+        const unsigned long long now = platform::now_ms();
+        const unsigned long long next_refresh =
+            p.last_shown + static_cast<unsigned long long>(platform::refresh_interval_ms());
+        if (p.paused) {
+            // Held at the angle shown; a step past what the sweep has drawn
+            // lets it go on to the next look.
+            if (p.shown_t >= t)
+                return platform::keep_responsive();
+            if (p.redraw)
+                show_in_window(p, p.shown_t, now);
+            platform::pump_events(-1);
+            continue;
+        }
+        // At most one new picture per refresh; the wait for the angle's
+        // time shows it.
+        if (p.redraw || now >= next_refresh)
+            show_in_window(p, t, now);
+        const unsigned long long due = due_at(p, t);
+        if (now >= due)
+            return platform::keep_responsive();
+        wait_for(static_cast<long long>(due - now));
     }
-    return platform::keep_responsive();
 }
 
 // Steps between looks: about a thousand looks over the paced half, a
@@ -226,35 +250,48 @@ int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, vo
     pacing p{};
     p.points = &points;
     p.offscreen = platform::graphics_offscreen();
-    p.start = p.last_shown = platform::now_ms();
+    p.last_shown = p.recorded_at = platform::now_ms();
+    anchor(p, 0.0);
     p.paced = true;
     p.keys_before = platform::key_pending();
     p.presses = platform::mouse_presses();
     const unsigned latched_before = platform::mouse_latched_presses();
 
+    if (!p.offscreen)
+        platform::set_window_title(
+            "ZANTIRO - Espaco pausa e continua; setas: um passo; + e -: ritmo; Enter termina");
     world_point F;
     if (intersect_lines(points[2], points[5], points[1], points[4], &F) != 0) {
         show_at(p, 0.0);
         if (p.offscreen)
             platform::record_frame(0);
+        else
+            platform::record_shown_frame(true);
     } else {
         // No pivot: the two lines alone, for a moment.
-        platform::construction_picture picture;
-        construction_picture_at(points, 0.0, false, &picture);
-        platform::show_construction(picture);
+        overlay::construction_picture picture;
+        overlay::construction_picture_at(points, 0.0, nullptr, &picture);
+        overlay::show_construction(picture, true);
         if (p.offscreen) {
             platform::record_frame(0);
             platform::end_recorded_part(lone_lines_ms / 10);
         } else {
-            wait_until(p, p.start + lone_lines_ms);
+            platform::record_shown_frame(true);
+            const unsigned long long until = p.anchor_clock + lone_lines_ms;
+            for (unsigned long long now = platform::now_ms(); now < until && take_input(p, 0.0) &&
+                                                              !platform::window_closed();
+                 now = platform::now_ms())
+                wait_for(static_cast<long long>(until - now));
         }
         p.paced = false;
-        platform::hide_construction();
+        keep_last_shown(p, false);
+        if (!p.offscreen)
+            platform::end_shown_recording();
     }
+
     const sweep_watch watch = {look, &p, look_interval()};
     const int64_t steps = sweep_conic_pixels(points, plot, nullptr, &watch);
     end_paced_part(p);
-    platform::hide_construction();
     if (p.pressed)
         consume_press(latched_before);
     return steps;

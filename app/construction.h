@@ -3,7 +3,6 @@
 #pragma once
 
 #include "base/program_values.h"
-#include "platform/construction_overlay.h"
 
 // The whole half turn that shows every point of the conic once, in ms.
 constexpr int paced_half_ms = 6000;
@@ -14,8 +13,3 @@ constexpr int lone_lines_ms = 1000;
 // plotting through plot. A key or a press during the paced half finishes it
 // at full speed and is consumed; a close stops it as usual.
 int64_t sweep_shown(const point_table& points, void (*plot)(int16_t px, int16_t py, void* context));
-
-// The overlay of the step at angle t: the lines, points and labels, and the
-// angle in the coordinate field when with_angle.
-void construction_picture_at(const point_table& points, double t, bool with_angle,
-                             platform::construction_picture* out);

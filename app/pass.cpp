@@ -4,11 +4,15 @@
 #include "app/construction.h"
 #include "geometry/conic_fit.h"
 #include "geometry/tracing.h"
+#include "overlay/scene.h"
 #include "platform/events.h"
 #include "platform/progress.h"
 #include "report/record.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
+
+// White on the line's black box: readable from afar.
+constexpr uint8_t equation_line_colour = 15;
 
 static void plot_curve_pixel(int16_t px, int16_t py, void*)
 {
@@ -45,6 +49,7 @@ void trace_conic(const point_table& points)
     for (int i = 1; i <= 5; ++i)
         draw_marker(points[i].x, points[i].y, marker_colour);
     if (show_construction) {
+        overlay::hide_equation_line();
         sweep_shown(points, plot_curve_pixel);
         return;
     }
@@ -64,5 +69,9 @@ conic_kind run_pass(const point_table& points)
     const conic_kind kind = fit_conic(points, A, B, C, D, E, F, &determined);
     if (determined)
         write_record(points, A, B, C, D, E, F, kind);
+    // With the construction shown, the kind and equation stay on the screen
+    // until the next pass.
+    if (show_construction && determined)
+        overlay::show_equation_line(overlay::conic_equation{kind, A, B, C, D, E, F}, equation_line_colour);
     return kind;
 }

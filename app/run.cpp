@@ -10,18 +10,21 @@
 #include "base/program_values.h"
 #include "mouse/mouse_driver.h"
 #include "mouse/placement.h"
+#include "overlay/scene.h"
 #include "platform/console.h"
 #include "host/display.h"
 #include "platform/graphics.h"
 #include "host/standard_streams.h"
 #include "host/text_file.h"
 #include "platform/framebuffer.h"
+#include "platform/window_title.h"
 #include "report/console_texts.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
 
 static int end_run(int status)
 {
+    overlay::hide_everything();
     if (report_file != nullptr) {
         std::fclose(report_file);
         report_file = nullptr;
@@ -38,9 +41,21 @@ static int end_run(int status)
     return status;
 }
 
+// Keyboard mode: the kind drawn, and that a key ends the picture.
+static void show_waiting_title(conic_kind kind)
+{
+    const bool named = kind == conic_kind::parabola || kind == conic_kind::ellipse ||
+                       kind == conic_kind::hyperbola;
+    char title[64];
+    std::snprintf(title, sizeof title, "ZANTIRO - %s%suma tecla termina", named ? conic_name(kind) : "",
+                  named ? "; " : "");
+    platform::set_window_title(title);
+}
+
 int zantiro_main(int argc, char** argv)
 {
     reset_program_values();
+    overlay::hide_everything();
     point_table points = {};
     pixel_table pixels = {};
 
@@ -71,6 +86,7 @@ int zantiro_main(int argc, char** argv)
     if (mouse_mode != 0) {
         if (!start_graphics())
             return end_run(1);
+        overlay::show_axes(show_axes);
         mouse_set_y_range(0, maxy);
         mouse_set_x_range(0, maxx);
         mouse_move_to(static_cast<int16_t>(maxx / 2), static_cast<int16_t>(maxy / 2));
@@ -85,14 +101,19 @@ int zantiro_main(int argc, char** argv)
         return end_run(0);
     }
 
-    if (mouse_mode == 0 && !start_graphics())
-        return end_run(1);
+    if (mouse_mode == 0) {
+        if (!start_graphics())
+            return end_run(1);
+        overlay::show_axes(show_axes);
+    }
 
     begin_editing(pixels);
     for (;;) {
         const conic_kind kind = run_pass(points);
-        if (mouse_mode == 0)
+        if (mouse_mode == 0) {
+            show_waiting_title(kind);
             break;
+        }
         if (edit_points(points, pixels, kind) == editing_end_run)
             break;
         if (kbhit())

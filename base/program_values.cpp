@@ -1,5 +1,7 @@
 #include "base/program_values.h"
 
+#include "base/palette.h"
+
 double angle_step = 0.01;
 int16_t thick_pixels = 0;
 FILE* report_file = nullptr;
@@ -21,4 +23,5 @@ void reset_program_values()
     curve_colour = 4;
     conic_counter = 1;
     report_error = 0;
+    use_projector_palette(false);
 }

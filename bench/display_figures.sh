@@ -78,7 +78,9 @@ place_and_measure "$pid" 10
 
 # Edits: P5 picked where it is and put down beside it; the time from the
 # release (XTest press and release, the X server having handled both) to
-# the first pixel of the new conic's colour in the plot area.
+# the first pixel of the new conic's colour in the name field, written with
+# the pass (in the plot area the held point's conic is shown in that colour
+# before the click).
 x=370 y=300
 colours="AA00AA AA5500 AAAAAA 555555 5555FF 55FF55 55FFFF FF5555 FF55FF"
 places="380 310  390 300  380 290  370 300  385 305  375 315  365 305  375 295  380 300"
@@ -92,7 +94,7 @@ for colour in $colours; do
     shift 2
     click "$x" "$y"   # pick
     [ "$edit" = 1 ] && report_idle "$pid" 10 "in the move phase"
-    "$PROBE" "$fb" click "$colour" 80 60 640 455 2000 $((80 + nx)) $((60 + ny)) >> ../click.txt ||
+    "$PROBE" "$fb" click "$colour" $((80 + 151)) $((60 + 456)) 149 24 2000 $((80 + nx)) $((60 + ny)) >> ../click.txt ||
         fail "edit $edit: no new conic"
     x=$nx y=$ny
     sleep 0.8

@@ -9,7 +9,8 @@ namespace host {
 
 // expose: the window's image was lost or its size changed; the whole frame
 // must be shown again.
-enum class event_type { none, key, close, motion, button_down, button_up, screenshot, expose };
+// animation: Ctrl+G, the last construction pass asked for as an animation.
+enum class event_type { none, key, close, motion, button_down, button_up, screenshot, expose, animation };
 
 // Button bits as the mouse driver reports them.
 constexpr unsigned left_button = 1;

@@ -156,4 +156,26 @@ int save_picture(const uint8_t* pixels, int width, int height, char* name_out, s
     return name_whole_file_free(f, ".png", also_free, name_out, name_size);
 }
 
+int free_picture_name(const char* extension, char* name_out, size_t name_size)
+{
+    for (long n = 1; n <= max_screenshots; ++n) {
+        bool taken = false;
+        static const char* const kinds[] = {".png", ".gif"};
+        for (const char* kind : kinds) {
+            char name[48];
+            std::snprintf(name, sizeof name, "zantiro-%03ld%s", n, kind);
+            struct stat st;
+            if (::lstat(name, &st) == 0)
+                taken = true;
+            else if (errno != ENOENT)
+                return errno;
+        }
+        if (taken)
+            continue;
+        std::snprintf(name_out, name_size, "zantiro-%03ld%s", n, extension);
+        return 0;
+    }
+    return EEXIST;
+}
+
 }  // namespace host

@@ -21,4 +21,9 @@ bool write_png(const char* path, const uint8_t* indices, int width, int height);
 int save_picture(const uint8_t* indices, int width, int height, char* name_out,
                  size_t name_size, const char* also_free = nullptr);
 
+// The first zantiro-NNN name (NNN as save_picture numbers) where neither
+// the picture (.png) nor an animation (.gif) of that number exists, with
+// the extension given: 0 and the name in name_out, or the errno value.
+int free_picture_name(const char* extension, char* name_out, size_t name_size);
+
 }  // namespace host

@@ -62,6 +62,15 @@ int16_t mouse_state(int16_t* x_out, int16_t* y_out)
     return 3;
 }
 
+int16_t mouse_releases(int16_t button, int16_t* count_out, int16_t* x_out, int16_t* y_out)
+{
+    mouse_registers regs = call_driver(6, static_cast<uint16_t>(button), 0, 0);
+    *count_out = static_cast<int16_t>(regs.bx);
+    *x_out = static_cast<int16_t>(regs.cx);
+    *y_out = static_cast<int16_t>(regs.dx);
+    return static_cast<int16_t>(regs.ax);
+}
+
 void mouse_move_to(int16_t x, int16_t y)
 {
     call_driver(4, 0, static_cast<uint16_t>(x), static_cast<uint16_t>(y));

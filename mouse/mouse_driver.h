@@ -14,6 +14,11 @@ void mouse_show();
 void mouse_hide();
 // 0 left down, 1 right, 2 middle, 3 none; the position through x_out, y_out.
 int16_t mouse_state(int16_t* x_out, int16_t* y_out);
+// Releases of a button (0 left, 1 right, 2 middle) since this was last asked
+// for it, and where the last one was made; returns the buttons down now
+// (bit 0 left, 1 right, 2 middle). Takes no events: a mouse_state call
+// before it brings them in.
+int16_t mouse_releases(int16_t button, int16_t* count_out, int16_t* x_out, int16_t* y_out);
 void mouse_move_to(int16_t x, int16_t y);
 void mouse_set_x_range(int16_t min, int16_t max);
 void mouse_set_y_range(int16_t min, int16_t max);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "host/display.h"
+#include "platform/animation.h"
 #include "platform/framebuffer.h"
 #include "platform/mouse_interrupt.h"
 #include "platform/presenter.h"
@@ -53,9 +55,24 @@ void take_screenshot()
 {
     char name[64];
     char title[160];
-    int err = save_screenshot(name, sizeof name);
+    // A number that no animation has either: one number, one file.
+    int err = save_screenshot(name, sizeof name, ".gif");
     if (err != 0)
         std::snprintf(title, sizeof title, "ZANTIRO - figura nao gravada: %s", std::strerror(err));
+    else
+        std::snprintf(title, sizeof title, "ZANTIRO - %s", name);
+    set_window_title(title);
+}
+
+void take_animation()
+{
+    char name[64];
+    char title[160];
+    const int err = save_shown_animation(name, sizeof name);
+    if (err == ENOENT)
+        std::snprintf(title, sizeof title, "ZANTIRO - nenhuma construcao para gravar (use --construcao)");
+    else if (err != 0)
+        std::snprintf(title, sizeof title, "ZANTIRO - animacao nao gravada: %s", std::strerror(err));
     else
         std::snprintf(title, sizeof title, "ZANTIRO - %s", name);
     set_window_title(title);
@@ -85,6 +102,9 @@ void handle(const host::display_event& e)
         break;
     case host::event_type::expose:
         want_whole_frame();
+        break;
+    case host::event_type::animation:
+        take_animation();
         break;
     case host::event_type::none:
         break;

@@ -287,6 +287,8 @@ void closegraph()
         const int animation_err = platform::save_recorded_animation(err == 0 ? name : nullptr, err);
         if (picture_error == 0)
             picture_error = animation_err;
+    } else {
+        platform::forget_recorded_animation();  // a window's pass not saved
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/mouse_interrupt.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "host/display.h"
@@ -31,6 +32,8 @@ struct driver_state {
     unsigned latched = 0;        // went down and up again since then
     int latch_x = 0, latch_y = 0;  // where the first latched press was made
     int press_x[3] = {}, press_y[3] = {};
+    unsigned releases[3] = {};                 // since the last release query
+    int release_x[3] = {}, release_y[3] = {};  // where the last one was made
     int hot_x = 0, hot_y = 0;
     uint16_t shape[32] = {};
     unsigned long long seen = ~0ull;  // the poll mark of the last state call
@@ -81,6 +84,17 @@ void report_state(mouse_registers& r)
     mouse.pressed = 0;
 }
 
+// What is known already: a query right after a state call sees the same events.
+void report_releases(mouse_registers& r)
+{
+    const int i = r.bx < 3 ? r.bx : 0;
+    r.ax = static_cast<uint16_t>(mouse.buttons);
+    r.bx = static_cast<uint16_t>(std::min(mouse.releases[i], 0xFFFFu));
+    r.cx = static_cast<uint16_t>(static_cast<int16_t>(mouse.release_x[i]));
+    r.dx = static_cast<uint16_t>(static_cast<int16_t>(mouse.release_y[i]));
+    mouse.releases[i] = 0;
+}
+
 void set_range(mouse_registers& r, int& lo, int& hi)
 {
     int a = static_cast<int16_t>(r.cx);
@@ -95,7 +109,8 @@ void set_range(mouse_registers& r, int& lo, int& hi)
 
 void built_in_driver(mouse_registers& r)
 {
-    if (r.ax != 3)
+    // Queries of the state are polls, not activity.
+    if (r.ax != 3 && r.ax != 6)
         ++program_activity;
     switch (r.ax) {
     case 0:
@@ -111,6 +126,9 @@ void built_in_driver(mouse_registers& r)
         break;
     case 3:
         report_state(r);
+        break;
+    case 6:
+        report_releases(r);
         break;
     case 4:
         mouse.x = clamp_x(static_cast<int16_t>(r.cx));
@@ -162,6 +180,9 @@ void mouse_button_changed(unsigned button, bool down, int x, int y)
         return;
     }
     mouse.buttons &= ~button;
+    ++mouse.releases[i];
+    mouse.release_x[i] = mouse.x;
+    mouse.release_y[i] = mouse.y;
     if (mouse.pressed & button) {
         if (!mouse.latched) {
             mouse.latch_x = mouse.press_x[i];
@@ -174,6 +195,7 @@ void mouse_button_changed(unsigned button, bool down, int x, int y)
 void mouse_release_all()
 {
     mouse.buttons = mouse.pressed = mouse.latched = 0;
+    std::fill(std::begin(mouse.releases), std::end(mouse.releases), 0u);
 }
 
 unsigned mouse_latched_presses()

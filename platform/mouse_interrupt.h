@@ -11,7 +11,8 @@ struct mouse_registers {
     const void* es_dx;  // ES:DX, an address (function 9: the cursor shape)
 };
 
-// Functions 0 reset, 1 show, 2 hide, 3 state, 4 move, 7 x range, 8 y range,
+// Functions 0 reset, 1 show, 2 hide, 3 state, 4 move, 6 releases of button BX
+// (0 left, 1 right, 2 middle) since it was last asked, 7 x range, 8 y range,
 // 9 cursor shape; registers in and out as the driver takes and gives them.
 void int33(mouse_registers& regs);
 

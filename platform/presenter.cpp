@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "host/display.h"
-#include "platform/construction_overlay.h"
 #include "platform/cursor_overlay.h"
 #include "platform/events.h"
 #include "platform/framebuffer.h"
 #include "platform/mouse_interrupt.h"
+#include "platform/overlay_layer.h"
 
 namespace platform {
 
@@ -77,13 +77,13 @@ long long frame_due_in()
 {
     if (!graphics_input())
         return -1;
-    // Under the construction the curve's new pixels wait for the refresh too:
-    // each frame shows a step of it.
-    if (!shown_before || whole_frame_wanted || (framebuffer_plotted() && !construction_shown()))
+    // Under a moving overlay (the construction) the curve's new pixels wait
+    // for the refresh too: each frame shows a step of it.
+    if (!shown_before || whole_frame_wanted || (framebuffer_plotted() && !overlay_moving()))
         return 0;
     mouse_cursor cursor;
     current_mouse_cursor(cursor);
-    if (!framebuffer_dirty() && !construction_changed() && same_cursor(cursor, shown_cursor))
+    if (!framebuffer_dirty() && !overlay_changed() && same_cursor(cursor, shown_cursor))
         return -1;
     unsigned long long due = last_present + static_cast<unsigned long long>(refresh_interval_ms());
     unsigned long long now = now_ms();
@@ -111,9 +111,9 @@ void present_changes()
         int n = framebuffer_dirty_rects(changed);
         for (int i = 0; i < n; ++i)
             add_rect(rects, count, changed[i]);
-        // The construction is drawn again wherever it is or was.
-        if (construction_shown() || construction_changed())
-            add_rect(rects, count, clip_to_screen(construction_box(), h));
+        // A changed overlay is drawn again wherever it is or was.
+        if (overlay_changed())
+            add_rect(rects, count, clip_to_screen(overlay_box(), h));
         const screen_rect now_box = cursor_box(cursor, h);
         if (!same_cursor(cursor, shown_cursor)) {
             if (shown_cursor.visible)
@@ -136,14 +136,15 @@ void present_changes()
             std::memcpy(frame + y * screen_width + r.left, pixels + y * screen_width + r.left,
                         static_cast<size_t>(r.right - r.left + 1));
     }
-    compose_construction(frame, screen_width, h);
+    for (int i = 0; i < count; ++i)
+        compose_overlay(frame, screen_width, h, rects[i]);
     if (compose && !own_cursor)
         compose_cursor(frame, screen_width, h, cursor.shape, cursor.hot_x, cursor.hot_y, cursor.x,
                        cursor.y);
     if (count > 0)
         host::current_display().present(frame, screen_width, h, rects, count);
     clear_framebuffer_dirty();
-    construction_presented();
+    overlay_presented();
     shown_cursor = cursor;
     shown_before = true;
     whole_frame_wanted = false;
@@ -154,7 +155,7 @@ void compose_picture(uint8_t* out)
 {
     const int h = std::clamp(screen_height(), 1, max_screen_height);
     std::memcpy(out, framebuffer_pixels(), static_cast<size_t>(screen_width) * static_cast<size_t>(h));
-    compose_construction(out, screen_width, h);
+    compose_overlay(out, screen_width, h, screen_rect{0, 0, screen_width - 1, h - 1});
 }
 
 void present_if_due()

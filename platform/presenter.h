@@ -18,7 +18,7 @@ long long frame_due_in();
 void present_changes();
 void present_if_due();
 
-// The picture with the construction (if shown) composed in, without the
+// The picture with the overlay (if any) composed in, without the
 // mouse cursor: screen_width x screen_height() colour indices.
 void compose_picture(uint8_t* out);
 

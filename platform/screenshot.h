@@ -5,7 +5,8 @@
 
 namespace platform {
 
-// Saves the framebuffer (never the mouse cursor) under the first free
+// Saves the picture as shown, with the overlay if one is on (never the
+// mouse cursor), under the first free
 // zantiro-NNN.png. Returns 0 and the name in name_out, or the errno value of
 // the failure.
 // also_free: as for host::save_picture.

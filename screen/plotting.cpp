@@ -29,14 +29,25 @@ static const int8_t marker_ring[28][2] = {
     {-1, -3}, {1, 3},   {1, -3},  {-2, 2},  {-2, -2}, {2, 2},   {2, -2},
 };
 
-void draw_marker(double x, double y, int16_t colour)
+void marker_pixels(double x, double y, void (*visit)(int16_t px, int16_t py, void* context),
+                   void* context)
 {
     int16_t cx = 0;
     int16_t cy = 0;
     if (!screen_map(x, y, &cx, &cy))
         return;
     for (const auto& d : marker_ring)
-        putpixel(cx + d[0], cy + d[1], colour);
+        visit(static_cast<int16_t>(cx + d[0]), static_cast<int16_t>(cy + d[1]), context);
+}
+
+static void put_marker_pixel(int16_t px, int16_t py, void* colour)
+{
+    putpixel(px, py, *static_cast<int16_t*>(colour));
+}
+
+void draw_marker(double x, double y, int16_t colour)
+{
+    marker_pixels(x, y, put_marker_pixel, &colour);
 }
 
 void draw_markers(const point_table& points)

@@ -9,4 +9,8 @@ void plot_point(double x, double y, int16_t colour);
 // block when thick_pixels is set.
 void plot_pixel(int16_t px, int16_t py, int16_t colour);
 void draw_marker(double x, double y, int16_t colour);
+// The pixels draw_marker sets for (x, y), in its order, handed to visit
+// (before any clipping).
+void marker_pixels(double x, double y, void (*visit)(int16_t px, int16_t py, void* context),
+                   void* context);
 void draw_markers(const point_table& points);

@@ -65,6 +65,12 @@ bool is_screenshot_key(const SDL_Keysym& k)
     return k.sym == SDLK_s && (k.mod & KMOD_CTRL) != 0;
 }
 
+// Ctrl+G saves the last construction pass as an animation.
+bool is_animation_key(const SDL_Keysym& k)
+{
+    return k.sym == SDLK_g && (k.mod & KMOD_CTRL) != 0;
+}
+
 unsigned button_bit(Uint8 button)
 {
     switch (button) {
@@ -113,6 +119,7 @@ public:
         if (width <= 0 || height <= 0 || !available())
             return false;
         close();
+        mapped_format_ = SDL_PIXELFORMAT_UNKNOWN;  // the palette is mapped anew
         // Nothing typed or clicked before the window existed belongs to it.
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -452,6 +459,12 @@ private:
                 if (e.key.repeat)
                     return false;
                 out.type = event_type::screenshot;
+                return true;
+            }
+            if (is_animation_key(k)) {
+                if (e.key.repeat)
+                    return false;
+                out.type = event_type::animation;
                 return true;
             }
             if (is_modifier(k.scancode))

@@ -29,12 +29,15 @@
   var longPassMs = 1000;
 
   // The program's arguments from the query: ?passo=0.5&espessura=1&teclado,
-  // construcao for the construction, pontos=x,y;x,y;... for five points
+  // construcao for the construction, eixos for the axes, projetor for the
+  // projector's palette, pontos=x,y;x,y;... for five points
   // typed in keyboard mode. A value given empty stays empty (the program
   // judges it); a missing one before a given one takes its default.
   function commandLine(q) {
     var args = [];
     if (q.has('construcao')) args.push('--construcao');
+    if (q.has('eixos')) args.push('--eixos');
+    if (q.has('projetor')) args.push('--projetor');
     var step = q.has('passo') ? q.get('passo') : null;
     var thick = q.has('espessura') ? q.get('espessura') : null;
     if (q.has('teclado') || q.has('pontos'))
@@ -420,7 +423,9 @@
   // The page's address with this run's options and these points.
   function runLink(q, points) {
     var parts = [];
-    if (q.has('construcao')) parts.push('construcao');
+    ['construcao', 'eixos', 'projetor'].forEach(function (name) {
+      if (q.has(name)) parts.push(name);
+    });
     ['passo', 'espessura'].forEach(function (name) {
       if (q.has(name)) parts.push(name + '=' + encodeURIComponent(q.get(name)));
     });
@@ -484,7 +489,8 @@
     PageUp: '\x1b[5~', PageDown: '\x1b[6~', Enter: '\n', Tab: '\t', Escape: '\x1b',
     Backspace: '\x7f',
   };
-  var windowCodes = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Delete: 127 };
+  var windowCodes = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9, Delete: 127,
+    ArrowRight: 0x4000004F, ArrowLeft: 0x40000050, ArrowDown: 0x40000051, ArrowUp: 0x40000052 };
 
   function terminalBytes(e) {
     if (sequences[e.key]) return encoder.encode(sequences[e.key]);

@@ -23,4 +23,10 @@ int save_picture(const uint8_t* indices, int width, int height, char* name_out, 
     return 0;
 }
 
+// The page keeps no animations (page_animation.cpp): no name is asked for.
+int free_picture_name(const char*, char*, size_t)
+{
+    return ENOSYS;
+}
+
 }  // namespace host

@@ -11,7 +11,7 @@ setsid -w "$ZANTIRO" 0.01 0 k < pontos.txt > out.txt 2> err.txt &
 pid=$!
 wid=$(wait_window)
 [ -n "$wid" ] || fail "no window"
-[ "$(xdotool getwindowname "$wid")" = "ZANTIRO" ] || fail "window title"
+wait_title "ZANTIRO - Elipse; uma tecla termina"   # the picture drawn, its kind named
 # The picture needs no GL: the window's own surface is written directly.
 [ "$(realpath "/proc/$pid/exe")" = "$(realpath "$ZANTIRO")" ] || fail "not the program's pid"
 grep -q -E 'lib(GL|EGL|GLX|OpenGL)[.-]' "/proc/$pid/maps" && fail "a GL library is loaded"

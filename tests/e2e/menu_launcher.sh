@@ -29,6 +29,8 @@ type_keys x
 wait_pane '1o. ponto'
 type_keys -- '-2 0 -2 1 0 -2 0 1 1 -2' Enter
 wait_pane 'Pressione uma tecla para fechar'
+pane | grep -qF "Arquivos em $home/Documentos/zantiro. Pressione uma tecla para fechar" ||
+    fail "the last line does not name the folder"
 wait_raw "final key"
 [ ! -e status.txt ] || fail "the launcher ended without waiting for a key"
 type_keys x
@@ -49,6 +51,7 @@ mkdir "$home2"
 env -u XDG_CONFIG_HOME HOME="$home2" "$menu" --version < /dev/null > out.txt 2> err.txt ||
     fail "launcher without a terminal: status $?"
 [ -d "$home2/zantiro" ] || fail "no ~/zantiro made"
-printf 'zantiro %s\n\nPressione uma tecla para fechar\n' "$("$program" --version | sed 's/^zantiro //')" |
+printf 'zantiro %s\n\nArquivos em %s. Pressione uma tecla para fechar\n' \
+    "$("$program" --version | sed 's/^zantiro //')" "$home2/zantiro" |
     cmp -s - out.txt || fail "launcher output without a terminal"
 echo "ok: the menu launcher runs in its folder and waits for a key"

@@ -93,13 +93,15 @@ grep -q 'F12 ou Ctrl+S' help.txt || fail "--help keys"
 printf 'zantiro %s\n' "$version" | cmp - version.txt || fail "--version text"
 [ ! -e zantiro.txt ] || fail "--help or --version created the report"
 
-# The desktop entry starts the installed launcher, and its second action the
-# launcher in keyboard mode.
+# The desktop entry starts the installed launcher, its actions the launcher
+# in keyboard mode and showing the construction.
 desktop="$usr/share/applications/zantiro.desktop"
 desktop-file-validate "$desktop" > err.txt 2>&1 || fail "desktop entry not valid"
 [ ! -s err.txt ] || fail "desktop entry warnings"
 for line in Exec=/usr/libexec/zantiro/zantiro-menu Icon=zantiro Terminal=true 'Categories=Education;Math;' \
-            'Actions=keyboard;' '[Desktop Action keyboard]' 'Exec=/usr/libexec/zantiro/zantiro-menu 0.01 0 teclado'; do
+            'Actions=keyboard;construcao;' '[Desktop Action keyboard]' \
+            'Exec=/usr/libexec/zantiro/zantiro-menu 0.01 0 teclado' '[Desktop Action construcao]' \
+            'Name=Zantiro: a construcao' 'Exec=/usr/libexec/zantiro/zantiro-menu --construcao'; do
     grep -qxF "$line" "$desktop" || fail "desktop entry has no $line"
 done
 

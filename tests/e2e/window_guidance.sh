@@ -146,7 +146,7 @@ else
     echo "note: openbox missing, the window manager's frame is not tried"
 fi
 
-# --- A long pass shows its share in the title, then the title comes back.
+# --- A long pass shows its share in the title, then the kind and the key.
 ellipse_points > pontos.txt
 setsid -w "$ZANTIRO" 0.0000002 0 k < pontos.txt > out.txt 2> err.txt &
 pid=$!
@@ -158,13 +158,13 @@ while [ $i -lt 1200 ]; do  # a minute at most (the sanitizer build is slow)
     t=$(xdotool getwindowname "$wid" 2>/dev/null || true)
     case "$t" in
     "ZANTIRO - tracando "[0-9]*" %") seen="$seen${seen:+ }${t#ZANTIRO - tracando }" ;;
-    "ZANTIRO") [ -n "$seen" ] && break ;;
+    "ZANTIRO - Elipse; uma tecla termina") [ -n "$seen" ] && break ;;
     esac
     i=$((i + 1))
     sleep 0.05
 done
 [ -n "$seen" ] || fail "no progress in the title"
-title_is "ZANTIRO"
+title_is "ZANTIRO - Elipse; uma tecla termina"
 xdotool windowfocus --sync "$wid"
 xdotool key q
 wait_exit "$pid"

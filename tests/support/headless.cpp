@@ -48,6 +48,11 @@ void headless_display::screenshot(uint64_t at_ms)
     add(at_ms, {event_type::screenshot});
 }
 
+void headless_display::animation(uint64_t at_ms)
+{
+    add(at_ms, {event_type::animation});
+}
+
 void headless_display::expose(uint64_t at_ms)
 {
     add(at_ms, {event_type::expose});

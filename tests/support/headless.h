@@ -26,6 +26,7 @@ public:
     void press(uint64_t at_ms, int x, int y, unsigned button = left_button);
     void release(uint64_t at_ms, int x, int y, unsigned button = left_button);
     void screenshot(uint64_t at_ms);
+    void animation(uint64_t at_ms);
     void expose(uint64_t at_ms);
     // Time passing while the program computes.
     void advance(uint64_t ms) { clock_ += ms; }

@@ -1,17 +1,20 @@
 // Prints the colour index (in the 16-colour palette) of pixels of a PNG file:
 //   png_pixels FILE X Y [X Y ...]   one index per line, -1 for other colours
 //   png_pixels FILE                 the width and the height
+//   png_pixels FILE --rgb           the pixels as raw RGB bytes, row by row
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "base/palette.h"
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc % 2 != 0) {
+    const bool rgb_out = argc == 3 && std::string(argv[2]) == "--rgb";
+    if (argc < 2 || (argc % 2 != 0 && !rgb_out)) {
         std::fprintf(stderr, "usage: png_pixels FILE [X Y ...]\n");
         return 2;
     }
@@ -26,6 +29,10 @@ int main(int argc, char** argv)
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
         std::fprintf(stderr, "png_pixels: %s: %s\n", argv[1], image.message);
         return 1;
+    }
+    if (rgb_out) {
+        std::fwrite(rgb.data(), 1, rgb.size(), stdout);
+        return 0;
     }
     if (argc == 2) {
         std::printf("%u %u\n", image.width, image.height);

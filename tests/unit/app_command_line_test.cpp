@@ -45,6 +45,9 @@ TEST_F(CommandLine, ArgumentsSetStepThicknessAndMode)
         {{"zantiro", "0.5", "1", "k", "--construcao"}, 0.5, 1, true},
         {{"zantiro", "0.5", "--construcao", "1"}, 0.5, 1, false},
         {{"zantiro", "0.5", "--construcao", "1", "--construcao"}, 0.5, 1, false},
+        // The projector's curves are thick whatever the thickness given.
+        {{"zantiro", "--projetor", "0.5", "0", "k"}, 0.5, 1, true},
+        {{"zantiro", "0.5", "0", "k", "--eixos"}, 0.5, 0, true},
     };
     for (const auto& c : cases) {
         driver_calls = 0;
@@ -56,10 +59,15 @@ TEST_F(CommandLine, ArgumentsSetStepThicknessAndMode)
         EXPECT_EQ(angle_step, c.step);
         EXPECT_EQ(thick_pixels, c.thick);
         EXPECT_EQ(driver_calls, c.keyboard ? 0 : 1) << "the driver is reset only without three arguments";
-        bool construction = false;
-        for (const auto& a : c.args)
+        bool construction = false, axes = false, light = false;
+        for (const auto& a : c.args) {
             construction = construction || a == "--construcao";
+            axes = axes || a == "--eixos";
+            light = light || a == "--projetor";
+        }
         EXPECT_EQ(show_construction, construction);
+        EXPECT_EQ(show_axes, axes);
+        EXPECT_EQ(projector, light);
         EXPECT_NE(r.out.find("Digite a abscissa"), std::string::npos);
         EXPECT_EQ(r.report, with_crlf(example_record(1)));
     }
@@ -141,6 +149,7 @@ TEST_F(CommandLine, HelpPrintsTheUsageAndWhatEachPartDoes)
         EXPECT_EQ(r.out.rfind("Uso: zantiro [passo_em_graus [espessura [teclado]]]\n", 0), 0u);
         for (const char* part : {"passo_em_graus ", "espessura ", "teclado ", "--construcao  mostra a "
                                  "construcao (a reta que gira, o polo, G, H e X) enquanto cada conica e tracada\n",
+                                 "--eixos ", "--projetor ", "Espaco", "Ctrl+G", "zantiro-NNN.gif",
                                  "--version", "F12", "Ctrl+S", "Print Screen", "perto de um ponto",
                                  "longe de todos", "zantiro.txt", "zantiro-001.png"})
             EXPECT_NE(r.out.find(part), std::string::npos) << part;

@@ -9,7 +9,9 @@
 
 #include "app/construction.h"
 #include "geometry/tracing.h"
-#include "platform/construction_overlay.h"
+#include "overlay/scene.h"
+#include "platform/overlay_layer.h"
+#include "platform/font8x8.h"
 #include "platform/graphics.h"
 #include "platform/presenter.h"
 #include "headless_input.h"
@@ -81,6 +83,12 @@ void pixel_of(long double x, long double y, long double* px, long double* py)
 }
 
 // --- Reading frames --------------------------------------------------------
+
+// The picture itself, without what is shown over it.
+std::vector<uint8_t> framebuffer_copy()
+{
+    return std::vector<uint8_t>(platform::framebuffer_pixels(), platform::framebuffer_pixels() + 640 * 480);
+}
 
 constexpr int width = 640;
 constexpr int plot_bottom = 455;  // 480 rows, the status bar below
@@ -177,7 +185,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::hide_construction();
+        overlay::hide_construction();
         closegraph();
         reset_program_values();
         InputSession::TearDown();
@@ -186,9 +194,9 @@ protected:
     // The frame the window shows with the construction of angle t.
     std::vector<uint8_t> frame_at(const point_table& P, double t)
     {
-        platform::construction_picture picture;
-        construction_picture_at(P, t, true, &picture);
-        platform::show_construction(picture);
+        overlay::construction_picture picture;
+        overlay::construction_picture_at(P, t, "t = 123.45 graus  x1/8", &picture);
+        overlay::show_construction(picture, true);
         platform::present_changes();
         return screen.last_frame();
     }
@@ -234,6 +242,106 @@ TEST_F(ConstructionFrames, PointsAndLinesWhereTheModelPutsThem)
     }
 }
 
+namespace {
+
+// The share of points of the segment from a to b (world units), at the
+// fractions from s0 to s1 of the way and inside the plot area, with a pixel
+// of this colour within one pixel; -1 when none is inside.
+double colour_share(const frame_view& f, model_point a, model_point b, long double s0, long double s1, int colour)
+{
+    int samples = 0, found = 0;
+    for (int i = 0; i <= 60; ++i) {
+        const long double s = s0 + (s1 - s0) * i / 60.0L;
+        long double px, py;
+        pixel_of(a.x + s * (b.x - a.x), a.y + s * (b.y - a.y), &px, &py);
+        if (px < 4 || px > width - 5 || py < 4 || py > plot_bottom - 4)
+            continue;
+        ++samples;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+            for (int dx = -1; dx <= 1 && !near; ++dx)
+                near = f.at(static_cast<int>(px) + dx, static_cast<int>(py) + dy) == colour;
+        found += near;
+    }
+    return samples == 0 ? -1.0 : static_cast<double>(found) / samples;
+}
+
+// The top-left corner of the text in white glyphs of 8 x 16 (each font row
+// twice), searched over the plot area: where at most a tenth of its cells'
+// pixels differ (white where the glyph has a pixel, not white elsewhere;
+// a mark or a point's label may lie over it). (-1, -1) when not there.
+std::pair<int, int> find_tall_text(const frame_view& f, const std::string& text)
+{
+    const int w = static_cast<int>(text.size()) * 8;
+    const int budget = w * 16 / 10;
+    for (int y = 1; y + 17 < plot_bottom; ++y)
+        for (int x = 1; x + w < width; ++x) {
+            int wrong = 0;
+            for (size_t c = 0; c < text.size() && wrong <= budget; ++c) {
+                const uint8_t* glyph = platform::glyph_rows(static_cast<unsigned char>(text[c]));
+                for (int row = 0; row < 16 && wrong <= budget; ++row)
+                    for (int col = 0; col < 8; ++col) {
+                        const bool on = (glyph[row / 2] & (0x80 >> col)) != 0;
+                        wrong += on != (f.at(x + static_cast<int>(c) * 8 + col, y + row) == 15);
+                    }
+            }
+            if (wrong <= budget)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
+}  // namespace
+
+TEST_F(ConstructionFrames, HexagonAndPascalLineWhereTheModelPutsThem)
+{
+    struct shown_step {
+        const point_table* points;
+        double t;
+    };
+    const point_table hyperbola_reordered = {{0, 0}, {1, 1}, {2, 0.5}, {-1, -1}, {0.5, 2}, {-2, -0.5}};
+    const shown_step steps[] = {{&ellipse, 60.0}, {&ellipse, 150.0}, {&parabola, 75.0}, {&hyperbola_reordered, 125.0}};
+    for (const shown_step& st : steps) {
+        SCOPED_TRACE("t = " + std::to_string(st.t));
+        const point_table& P = *st.points;
+        const std::vector<uint8_t> frame = frame_at(P, st.t);
+        const frame_view f{frame};
+        const model_step m = model_at(P, st.t);
+        ASSERT_TRUE(m.X.finite);
+        const model_point corner[7] = {{P[1].x, P[1].y, true}, {P[3].x, P[3].y, true}, {P[5].x, P[5].y, true},
+                                       {P[2].x, P[2].y, true}, m.X, {P[4].x, P[4].y, true},
+                                       {P[1].x, P[1].y, true}};
+        // The colour of the side P1P3, away from its ends, the same on
+        // every side, neither the curve's (4) nor its twin's.
+        int hexagon = -1;
+        for (int colour = 1; colour < 16 && hexagon < 0; ++colour)
+            if (colour_share(f, corner[0], corner[1], 0.15L, 0.85L, colour) > 0.8)
+                hexagon = colour;
+        ASSERT_GT(hexagon, 0);
+        EXPECT_NE(hexagon, 4);
+        EXPECT_NE(hexagon, 12);
+        for (int i = 0; i < 6; ++i) {
+            const double on = colour_share(f, corner[i], corner[i + 1], 0.15L, 0.85L, hexagon);
+            if (on >= 0) {
+                EXPECT_GT(on, 0.8) << "side " << i;
+            }
+            // Only the side: its line beyond the corners has other colours.
+            const double beyond = colour_share(f, corner[i], corner[i + 1], 1.15L, 1.6L, hexagon);
+            if (beyond >= 0) {
+                EXPECT_LT(beyond, 0.2) << "beyond side " << i;
+            }
+        }
+        // The name beside the turning line: its centre within 30 pixels of it.
+        const auto [x, y] = find_tall_text(f, "reta de Pascal");
+        ASSERT_GE(x, 0);
+        const long double cx = x + 56, cy = y + 8;
+        const long double wx = (cx - 320.0L) / 50.0L, wy = (200.0L - cy) / 50.0L;
+        const triple& l = m.turning;
+        const long double distance = std::fabs(l.a * wx + l.b * wy + l.c) / std::hypot(l.a, l.b) * 50.0L;
+        EXPECT_LT(distance, 30.0L);
+    }
+}
+
 TEST_F(ConstructionFrames, HyperbolaNearItsAsymptotesHasItsPointFarOutside)
 {
     // The model's first angle where X lies a thousand units away.
@@ -260,15 +368,18 @@ TEST_F(ConstructionFrames, WithoutAPivotOnlyTheTwoLines)
     EXPECT_LT(drawn_share(f, join(point(no_pivot[1]), point(no_pivot[3]))), 0.2);
 }
 
-TEST_F(ConstructionFrames, AngleInTheCoordinateFieldAndNothingLeftAfterwards)
+TEST_F(ConstructionFrames, AngleInTheStatusFieldsAndNothingLeftAfterwards)
 {
     const std::vector<uint8_t> frame = frame_at(ellipse, 123.45);
-    // The field as the graphics library writes the same text.
-    field_write(coordinate_field, 15, "t = 123.45");
+    // The text over both fields as the graphics library writes it.
+    setviewport(1, 455, field_end - 1, 479, 1);
+    clearviewport();
+    setcolor(15);
+    outtextxy(30, 5, "t = 123.45 graus  x1/8");
     for (int y = 456; y < 480; ++y)
-        for (int x = 1; x < field_divider; ++x)
+        for (int x = 1; x < field_end; ++x)
             ASSERT_EQ(frame[y * width + x], platform::pixel_at(x, y)) << x << "," << y;
-    platform::hide_construction();
+    overlay::hide_construction();
     platform::present_changes();
     const std::vector<uint8_t>& after = screen.last_frame();
     const uint8_t* pixels = platform::framebuffer_pixels();
@@ -309,9 +420,110 @@ TEST_F(ConstructionFrames, SameStepsAndPixelsAsThePlainSweep)
                 sweep_shown(*P, [](int16_t x, int16_t y, void*) { target->push_back(x * 1000 + y); });
             EXPECT_EQ(shown_steps, plain_steps) << step;
             EXPECT_EQ(shown, plain) << step;
-            EXPECT_FALSE(platform::construction_shown());
+            // The last construction shown stays, no longer following a pass.
+            EXPECT_TRUE(overlay::construction_on());
+            EXPECT_FALSE(platform::overlay_moving());
         }
     }
+}
+
+namespace {
+
+// The keys as the window gives them (SDL's key codes).
+constexpr int right_arrow = 0x4000004F;
+constexpr int left_arrow = 0x40000050;
+
+struct field_seen {
+    double at;
+    double t;
+    std::string rest;  // what follows the angle
+};
+
+// "t = 30.10 graus  x1  pausa" -> 30.10 and "x1  pausa".
+field_seen parse_field(double at, const std::string& text)
+{
+    field_seen f{at, -1.0, ""};
+    const std::string unit = " graus  ";
+    const size_t end = text.find(unit);
+    if (text.rfind("t = ", 0) == 0 && end != std::string::npos) {
+        f.t = std::stod(text.substr(4, end - 4));
+        f.rest = text.substr(end + unit.size());
+    }
+    return f;
+}
+
+}  // namespace
+
+TEST_F(ConstructionFrames, KeysPauseStepAndPaceTheShownHalfAndNotTheSweep)
+{
+    angle_step = 0.1;
+    std::vector<int> plain, shown;
+    auto keep = [](int16_t x, int16_t y, void* to) { static_cast<std::vector<int>*>(to)->push_back(x * 1000 + y); };
+    const int64_t plain_steps = sweep_conic_pixels(ellipse, keep, &plain);
+
+    screen.key(1000, ' ');  // pause, near 30 degrees
+    screen.key(2000, right_arrow);
+    screen.key(2100, right_arrow);
+    screen.key(2200, left_arrow);
+    screen.key(2500, '+');
+    screen.key(3000, ' ');  // on at twice the pace
+    screen.key(4000, '-');
+    screen.key(4001, '-');  // half the pace
+    screen.key(5000, 13);   // Enter: the rest at full speed
+    std::vector<field_seen> seen;
+    screen.on_present = [&](const host::headless_display& d) {
+        if (platform::overlay_moving())
+            seen.push_back(parse_field(static_cast<double>(d.last_present_at()), overlay::construction_field_text()));
+    };
+    static std::vector<int>* target;
+    target = &shown;
+    const uint64_t start = screen.clock();
+    const int64_t steps = sweep_shown(ellipse, [](int16_t x, int16_t y, void*) { target->push_back(x * 1000 + y); });
+    screen.on_present = nullptr;
+    EXPECT_EQ(steps, plain_steps);
+    EXPECT_EQ(shown, plain);
+    ASSERT_EQ(start, 0u);
+
+    // The angle a pace of 180 degrees in 6 s gives, each look a step of
+    // 0.1 degrees behind at most, a frame a refresh (16 ms) late.
+    auto near = [](double t, double expected) { return t >= expected - 0.7 && t <= expected + 0.2; };
+    double paused_at = -1, resumed_at = -1, halved_at = -1;
+    for (const field_seen& f : seen) {
+        SCOPED_TRACE(std::to_string(f.at) + " ms: " + std::to_string(f.t) + " " + f.rest);
+        ASSERT_GE(f.t, 0.0);
+        if (f.at < 1000) {
+            EXPECT_TRUE(near(f.t, f.at * 0.03));
+            EXPECT_EQ(f.rest, "x1");
+        } else if (f.at < 2000) {
+            if (paused_at < 0)
+                paused_at = f.t;
+            EXPECT_NEAR(paused_at, 30.0, 0.7);
+            EXPECT_DOUBLE_EQ(f.t, paused_at);
+            EXPECT_EQ(f.rest, "x1  pausa");
+        } else if (f.at < 3000) {
+            // One step on, another, one back; then the faster pace.
+            const double expected = f.at < 2100 ? 0.1 : f.at < 2200 ? 0.2 : 0.1;
+            EXPECT_NEAR(f.t - paused_at, expected, 1e-9);
+            EXPECT_EQ(f.rest, f.at < 2500 ? "x1  pausa" : "x2  pausa");
+        } else if (f.at < 4000) {
+            if (resumed_at < 0)
+                resumed_at = f.t;
+            EXPECT_NEAR(resumed_at, paused_at + 0.1, 0.25);  // where the sweep went
+            EXPECT_TRUE(near(f.t, resumed_at + (f.at - 3000) * 0.06));
+            EXPECT_EQ(f.rest, "x2");
+        } else if (f.at > 4001 && f.at < 5000) {
+            if (halved_at < 0)
+                halved_at = f.t;
+            EXPECT_TRUE(near(f.t, halved_at + (f.at - 4001) * 0.015));
+            EXPECT_EQ(f.rest, "x1/2");
+        } else {
+            EXPECT_LE(f.at, 5000 + 20);  // Enter ended the shown half
+        }
+    }
+    EXPECT_GT(resumed_at, 0.0);
+    EXPECT_GT(halved_at, 0.0);
+    // Frames all through: none of the periods went unseen.
+    EXPECT_GT(seen.size(), 150u);
 }
 
 // --- Whole runs ---------------------------------------------------------------
@@ -323,14 +535,58 @@ struct conic_run {
     const char* typed;
     int shown_ms;    // how long the construction stays on the screen
     int min_frames;  // frames showing it, at least
+    const char* equation;  // the line shown after the pass, from the record
 };
 
 const conic_run conic_runs[] = {
-    {"Ellipse", "-2 0\n-2 1\n0 -2\n0 1\n1 -2\n", paced_half_ms, 150},
-    {"Hyperbola", "1 1\n2 0.5\n-1 -1\n-2 -0.5\n0.5 2\n", paced_half_ms, 150},
-    {"Parabola", "0 0\n1 1\n-1 1\n2 4\n-2 4\n", paced_half_ms, 150},
-    {"NoPivot", "-2 0\n-1 1\n0 -1\n2 0\n1 1\n", lone_lines_ms, 1},
+    {"Ellipse", "-2 0\n-2 1\n0 -2\n0 1\n1 -2\n", paced_half_ms, 150,
+     "Elipse: -0.5x\xC2\xB2 - 0.5y\xC2\xB2 - 0.5xy - 0.5x - 0.5y + 1 = 0"},
+    {"Hyperbola", "1 1\n2 0.5\n-1 -1\n-2 -0.5\n0.5 2\n", paced_half_ms, 150, "Hiperbole: -xy + 1 = 0"},
+    {"Parabola", "0 0\n1 1\n-1 1\n2 4\n-2 4\n", paced_half_ms, 150, "Parabola: -x\xC2\xB2 + y = 0"},
+    {"NoPivot", "-2 0\n-1 1\n0 -1\n2 0\n1 1\n", lone_lines_ms, 1,
+     "Elipse: 0.25x\xC2\xB2 + 0.875y\xC2\xB2 - 0.125y - 1 = 0"},
 };
+
+// The equation line of one row at the top-left corner of the frame: a black
+// box 4 pixels wider than the text on every side, the text white in the
+// font's glyphs with each row drawn twice. A "Â²" (a glyph of the line's
+// own) is only held to black and white.
+void expect_equation_line(const std::vector<uint8_t>& frame, const std::string& text)
+{
+    std::vector<int> chars;  // the font's character, or -1 for the superscript
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) == 0xC2) {
+            chars.push_back(-1);
+            ++i;
+        } else {
+            chars.push_back(static_cast<unsigned char>(text[i]));
+        }
+    }
+    const int right = static_cast<int>(chars.size()) * 8 + 7, bottom = 23;
+    int white = 0;
+    for (int y = 0; y <= bottom + 1; ++y)
+        for (int x = 0; x <= right + 1; ++x) {
+            const int shown = frame[static_cast<size_t>(y) * 640 + x];
+            if (x > right || y > bottom) {
+                // Just outside: not the box's black unless the picture's.
+                continue;
+            }
+            int expected = 0;
+            if (x >= 4 && x < right - 3 && y >= 4 && y < 20) {
+                const int c = chars[static_cast<size_t>((x - 4) / 8)];
+                if (c < 0) {
+                    ASSERT_TRUE(shown == 0 || shown == 15) << x << "," << y;
+                    white += shown == 15;
+                    continue;
+                }
+                const uint8_t* glyph = platform::glyph_rows(static_cast<unsigned char>(c));
+                expected = glyph != nullptr && (glyph[(y - 4) / 2] & (0x80 >> ((x - 4) % 8))) ? 15 : 0;
+            }
+            ASSERT_EQ(shown, expected) << text << " at " << x << "," << y;
+            white += shown == 15;
+        }
+    EXPECT_GT(white, static_cast<int>(chars.size()) * 8);
+}
 
 void PrintTo(const conic_run& c, std::ostream* os)
 {
@@ -347,7 +603,7 @@ struct frame_watch {
     {
         d.on_present = [this](const host::headless_display& shown) {
             const long long at = static_cast<long long>(shown.last_present_at());
-            if (!platform::construction_shown()) {
+            if (!platform::overlay_moving()) {
                 if (first >= 0 && gone < 0)
                     gone = at;
                 return;
@@ -375,7 +631,7 @@ TEST_P(ConstructionRun, LeavesThePictureAndRecordOfTheRunWithoutIt)
     for (const char* step : {"0.01", "1"}) {
         display.key(display.clock() + 100000);
         const run_result plain = run({"zantiro", step, "0", "k"}, c.typed);
-        const std::vector<uint8_t> plain_frame = display.last_frame();
+        const std::vector<uint8_t> plain_frame = framebuffer_copy();
         std::remove("zantiro.txt");
 
         host::headless_display shown_display{true};
@@ -391,8 +647,10 @@ TEST_P(ConstructionRun, LeavesThePictureAndRecordOfTheRunWithoutIt)
         EXPECT_EQ(shown.status, 0);
         EXPECT_EQ(shown.report, plain.report);
         EXPECT_EQ(shown.out, plain.out);
-        EXPECT_EQ(shown_display.last_frame(), plain_frame) << step;
-        EXPECT_FALSE(platform::construction_shown());
+        EXPECT_EQ(framebuffer_copy(), plain_frame) << step;
+        // The window ends with the kind and the equation over the picture.
+        expect_equation_line(shown_display.last_frame(), c.equation);
+        EXPECT_FALSE(overlay::construction_on());
         // Paced whatever the step, one frame a refresh at most.
         const long long lasted = watch.gone - watch.first;
         EXPECT_GE(lasted, c.shown_ms - 50) << step;
@@ -418,7 +676,7 @@ TEST_P(InterruptedConstruction, FinishesThePassAtFullSpeedAndIsConsumed)
 {
     display.key(100000);
     const run_result plain = run({"zantiro", "0.01", "0", "k"}, example_input);
-    const std::vector<uint8_t> plain_frame = display.last_frame();
+    const std::vector<uint8_t> plain_frame = framebuffer_copy();
     std::remove("zantiro.txt");
 
     host::headless_display d{true};
@@ -437,7 +695,7 @@ TEST_P(InterruptedConstruction, FinishesThePassAtFullSpeedAndIsConsumed)
 
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.report, plain.report);
-    EXPECT_EQ(d.last_frame(), plain_frame);
+    EXPECT_EQ(framebuffer_copy(), plain_frame);
     EXPECT_GE(watch.gone, 2000);
     EXPECT_LT(watch.gone, 2000 + 20);
     // Not taken as the key that ends the run: that one came at 50 s.
@@ -524,7 +782,20 @@ TEST_P(OffscreenAnimation, SavedBesideThePictureAtTenFramesASecond)
     EXPECT_EQ(said,
               "zantiro: figura gravada em zantiro-001.png\n"
               "zantiro: animacao gravada em zantiro-001.gif\n");
-    EXPECT_EQ(read_png_indices("zantiro-001.png", 640, 480), plain_picture);
+    // The picture as the window would show it: the equation line and the
+    // last construction over it, never in the curve's colour (4) or its
+    // twin.
+    const std::vector<uint8_t> saved = read_png_indices("zantiro-001.png", 640, 480);
+    ASSERT_EQ(saved.size(), plain_picture.size());
+    expect_equation_line(saved, c.equation);
+    int over = 0;
+    for (size_t i = 24 * 640; i < saved.size(); ++i)
+        if (saved[i] != plain_picture[i]) {
+            ++over;
+            ASSERT_NE(saved[i], 4) << i;
+            ASSERT_NE(saved[i], 12) << i;
+        }
+    EXPECT_GT(over, 1000);
 
     const gif_frames gif = read_gif("zantiro-001.gif");
     const int paced = c.shown_ms / 100;  // frames of a tenth of a second
@@ -535,11 +806,68 @@ TEST_P(OffscreenAnimation, SavedBesideThePictureAtTenFramesASecond)
     EXPECT_EQ(gif.count, static_cast<int>(delays.size()));
     EXPECT_EQ(gif.delays, delays);
     EXPECT_TRUE(gif.palette_ok);
-    EXPECT_EQ(gif.last, plain_picture);
+    EXPECT_EQ(gif.last, saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Conics, OffscreenAnimation, ::testing::ValuesIn(conic_runs),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+using WindowAnimation = WholeRun;
+
+TEST_F(WindowAnimation, CtrlGKeepsThePassAsShownAndPrintScreenWhatIsShown)
+{
+    display.key(1000, ' ');  // paused two seconds at 30 degrees
+    display.key(3000, ' ');
+    display.animation(9000);
+    display.screenshot(9500);
+    display.key(10000);
+    std::vector<uint8_t> shown_at_save;
+    display.on_present = [&](const host::headless_display& d) {
+        if (d.last_present_at() < 9500)
+            shown_at_save = d.last_frame();
+    };
+    const run_result r = run({"zantiro", "--construcao", "0.01", "0", "k"}, example_input);
+    display.on_present = nullptr;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, with_crlf(example_record(1)));
+    const std::vector<std::string>& titles = display.titles();
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "ZANTIRO - zantiro-001.gif"), titles.end());
+    EXPECT_EQ(titles.back(), "ZANTIRO - zantiro-002.png");
+
+    // Print Screen: the window's pixels, the overlay in them.
+    const std::vector<uint8_t> picture = read_png_indices("zantiro-002.png", 640, 480);
+    EXPECT_EQ(picture, display.last_frame());
+    EXPECT_EQ(picture, shown_at_save);
+    expect_equation_line(picture, conic_runs[0].equation);
+
+    // The pass as shown: 8 s (6 s of the half and the pause), about ten
+    // frames a second, a frame held through the pause, the final picture
+    // 3 s.
+    const gif_frames gif = read_gif("zantiro-001.gif");
+    ASSERT_GT(gif.count, 2);
+    EXPECT_TRUE(gif.palette_ok);
+    EXPECT_EQ(gif.delays.back(), 300);
+    int total = 0, longest = 0;
+    for (int i = 0; i + 1 < gif.count; ++i) {
+        total += gif.delays[static_cast<size_t>(i)];
+        longest = std::max(longest, gif.delays[static_cast<size_t>(i)]);
+    }
+    EXPECT_NEAR(total, 800, 3);
+    EXPECT_NEAR(longest, 200, 15);
+    EXPECT_GE(gif.count, 45);
+    EXPECT_LE(gif.count, 90);
+    EXPECT_EQ(gif.last, shown_at_save);
+}
+
+TEST_F(WindowAnimation, CtrlGWithoutAConstructionSavesNothing)
+{
+    display.animation(2000);
+    display.key(3000);
+    const run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(display.titles().back(), "ZANTIRO - nenhuma construcao para gravar (use --construcao)");
+    EXPECT_EQ(read_bytes("zantiro-001.gif"), "");
+}
 
 // --- Mouse mode ---------------------------------------------------------------
 
@@ -552,7 +880,7 @@ struct shown_periods {
     {
         d.on_present = [this](const host::headless_display& shown) {
             const long long at = static_cast<long long>(shown.last_present_at());
-            const bool on = platform::construction_shown();
+            const bool on = platform::overlay_moving();
             if (on && (periods.empty() || periods.back().second >= 0))
                 periods.push_back({at, -1});
             else if (!on && !periods.empty() && periods.back().second < 0)

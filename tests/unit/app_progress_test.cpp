@@ -26,7 +26,12 @@ TEST_F(Progress, LongPassShowsItsShareInTheTitleThenTheTitleComesBack)
     display.advance_on_read(10);
     run_result r = run({"zantiro", "0.0001", "0", "k"}, example_input);
     EXPECT_EQ(r.status, 0);
-    std::vector<int> p = percents(display.titles());
+    std::vector<std::string> titles = display.titles();
+    // The picture drawn, the title names its kind.
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back(), "ZANTIRO - Elipse; uma tecla termina");
+    titles.pop_back();
+    std::vector<int> p = percents(titles);
     ASSERT_GE(p.size(), 4u);
     EXPECT_EQ(p.front(), -1);  // the plain title as the window opens
     p.erase(p.begin());
@@ -38,7 +43,7 @@ TEST_F(Progress, LongPassShowsItsShareInTheTitleThenTheTitleComesBack)
         EXPECT_EQ(p[i], p[i - 1] + 1) << i;
     EXPECT_EQ(p[p.size() - 2], 99);
     EXPECT_EQ(p.back(), -1);
-    EXPECT_EQ(display.titles().back(), "ZANTIRO");
+    EXPECT_EQ(titles.back(), "ZANTIRO");
 }
 
 TEST_F(Progress, ShortPassLeavesTheTitleAlone)
@@ -46,5 +51,5 @@ TEST_F(Progress, ShortPassLeavesTheTitleAlone)
     display.advance_on_read(10);
     run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(display.titles(), std::vector<std::string>{"ZANTIRO"});
+    EXPECT_EQ(display.titles(), (std::vector<std::string>{"ZANTIRO", "ZANTIRO - Elipse; uma tecla termina"}));
 }

@@ -63,6 +63,17 @@ int main(int argc, char** argv)
         } else if (what == "screenshot") {
             display.screenshot(t);
             t += 1000;
+        } else if (what == "drag" && words >> x >> y) {
+            // Pressed at (x, y), moved with the button down in five steps to
+            // the second point and let go there, within the pause after a press.
+            int to_x = x, to_y = y;
+            words >> to_x >> to_y;
+            display.move(t, x, y);
+            display.press(t + 10, x, y);
+            for (int i = 1; i <= 5; ++i)
+                display.move(t + 10 + 20 * i, x + (to_x - x) * i / 5, y + (to_y - y) * i / 5);
+            display.release(t + 130, to_x, to_y);
+            t += 1000;
         } else if (what == "records") {
             // The page waits for the record: here the next action comes well
             // after any pass (one showing the construction takes its time).

@@ -167,6 +167,18 @@ async function idleCheck(page, phase) {
         await sleep(300);
         break;
       }
+      case 'drag': {
+        // Pressed, moved with the button down, let go at the second point.
+        await until('the canvas', () => page.evaluate(() => zantiroPage.run.opened));
+        const [x, y] = at(a.rest[0], a.rest[1]);
+        const [toX, toY] = at(a.rest[2], a.rest[3]);
+        await page.mouse.move(x, y);
+        await page.mouse.down();
+        await page.mouse.move(toX, toY, { steps: 5 });
+        await page.mouse.up();
+        await sleep(800);
+        break;
+      }
       case 'records': {
         const n = Number(a.rest[0]);
         await until(`record ${n}`, () => page.evaluate((k) =>
