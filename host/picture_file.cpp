@@ -2,8 +2,11 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 #include "base/palette.h"
@@ -14,6 +17,7 @@ namespace host {
 namespace {
 
 constexpr int max_side = 1 << 14;
+constexpr long max_screenshots = 99999999;
 
 bool valid_image(const uint8_t* indices, int width, int height)
 {
