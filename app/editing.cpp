@@ -68,7 +68,8 @@ static int16_t track_pointer(const point_table& points, const pixel_table& pixel
     }
 }
 
-int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind)
+int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind,
+                    exact_point_table* exact)
 {
     char text[100];
 
@@ -116,6 +117,8 @@ int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind)
 
     pixels[k] = {polled_x, polled_y};
     points[k] = pixel_to_world(polled_x, polled_y);
+    if (exact != nullptr)
+        (*exact)[k] = exact_from_pixel(polled_x, polled_y);
     mouse_hide();
     after_move = true;
     held_since_put_down = end == ended_by_press;

@@ -54,15 +54,15 @@ void trace_conic(const point_table& points)
     platform::end_progress();
 }
 
-conic_kind run_pass(const point_table& points)
+conic_kind run_pass(const point_table& points, const exact_point_table& exact)
 {
     select_plot_area();
     trace_conic(points);
     draw_markers(points);
-    double A, B, C, D, E, F;
-    bool determined = false;
-    const conic_kind kind = fit_conic(points, A, B, C, D, E, F, &determined);
-    if (determined)
-        write_record(points, A, B, C, D, E, F, kind);
-    return kind;
+    conic_fit fit;
+    fit_exact_conic(exact, fit);
+    const double* k = fit.coefficient;
+    if (fit.determined)
+        write_record(points, k[0], k[1], k[2], k[3], k[4], k[5], fit.kind);
+    return fit.kind;
 }

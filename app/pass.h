@@ -1,6 +1,7 @@
 // One pass of the program: the conic of the points traced, marked and recorded.
 #pragma once
 
+#include "base/exact_value.h"
 #include "base/program_values.h"
 
 // Draws the five markers, then sweeps the turning line and plots the conic
@@ -9,4 +10,5 @@ void trace_conic(const point_table& points);
 
 // The whole pass: the conic traced, the markers drawn again over it, and the
 // record of its fit appended to the report. Returns the kind.
-conic_kind run_pass(const point_table& points);
+// exact: the values the points were given as, which decide kind and equation.
+conic_kind run_pass(const point_table& points, const exact_point_table& exact);

@@ -71,17 +71,18 @@ struct fit_case {
     const char* name;
     double x[5], y[5];
     bool kind_differs;  // plain doubles would give another kind
+    bool on_a_parabola;
 };
 
 // Points of the 0.02 grid that mouse presses give.
 const fit_case fit_cases[] = {
     // On a parabola: the discriminant's sign decides the kind.
     {"parabola_grid_ellipse_not_hyperbola",
-     {0.5, 0.18, -0.48, 1.2, 0.32}, {-1.42, -1.18, -1.84, -3.22, -1.24}, true},
+     {0.5, 0.18, -0.48, 1.2, 0.32}, {-1.42, -1.18, -1.84, -3.22, -1.24}, true, true},
     {"parabola_grid_hyperbola_not_ellipse",
-     {-0.56, -2.04, -1.98, -0.5, -1.24}, {2.66, 3.02, 2.66, 3.02, 0.62}, true},
+     {-0.56, -2.04, -1.98, -0.5, -1.24}, {2.66, 3.02, 2.66, 3.02, 0.62}, true, true},
     {"coefficients_last_bits",
-     {-4.28, -1.44, 0, 6.18, 5.9}, {-1.42, 1.98, 1.1, -0.54, -4.7}, false},
+     {-4.28, -1.44, 0, 6.18, 5.9}, {-1.42, 1.98, 1.1, -0.54, -4.7}, false, false},
 };
 
 conic_kind model_kind(const model_fit_result& r)
@@ -110,15 +111,25 @@ TEST_P(ExtendedFit, MatchesTheExtendedModel)
     ASSERT_TRUE(differs);
     ASSERT_EQ(model_kind(expected) != model_kind(as_double), c.kind_differs);
 
-    point_table points = {};
-    for (int i = 1; i <= 5; ++i)
-        points[i] = {c.x[i - 1], c.y[i - 1]};
-    double got[6];
-    const conic_kind kind = fit_conic(points, got[0], got[1], got[2], got[3], got[4], got[5]);
+    // The fit takes the points as the pixels pressed, exactly, and decides
+    // what the exact rationals decide, whatever rounding would have given.
+    exact_point_table exact = {};
+    std::array<mpq_class, 5> x, y;
+    for (int i = 1; i <= 5; ++i) {
+        const int px = static_cast<int>(std::lround(c.x[i - 1] * 50)) + 320;
+        const int py = 200 - static_cast<int>(std::lround(c.y[i - 1] * 50));
+        exact[i] = exact_from_pixel(static_cast<int16_t>(px), static_cast<int16_t>(py));
+        x[static_cast<size_t>(i - 1)] = mpq_class(px - 320, 50);
+        y[static_cast<size_t>(i - 1)] = mpq_class(200 - py, 50);
+    }
+    conic_fit fit;
+    fit_exact_conic(exact, fit);
+    const exact_answer want = exact_fit(exact_minors(x, y));
     for (int k = 0; k < 6; ++k)
-        EXPECT_TRUE(same_bits(got[k], expected.coefficients[k]))
-            << "ABCDEF"[k] << ": " << got[k] << " vs " << expected.coefficients[k];
-    EXPECT_EQ(kind, model_kind(expected));
+        EXPECT_TRUE(same_bits(fit.coefficient[k], want.coefficients[k]))
+            << "ABCDEF"[k] << ": " << fit.coefficient[k] << " vs " << want.coefficients[k];
+    EXPECT_EQ(fit.kind, want.kind);
+    EXPECT_EQ(fit.kind == conic_kind::parabola, c.on_a_parabola);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtendedFit, ::testing::ValuesIn(fit_cases),
