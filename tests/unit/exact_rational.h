@@ -115,12 +115,15 @@ inline mpq_class exact_decimal(const char* text)
 }
 
 // q rounded to the nearest double, a tie to the even one: of the double
-// below and the one above, whichever lies closer, measured exactly.
+// below and the one above, whichever lies closer, measured exactly. Only an
+// exact zero is +0; a negative value too small for any double is -0.
 inline double nearest_double(const mpq_class& q)
 {
     if (q == 0)
         return 0.0;
-    const double toward_zero = q.get_d();
+    double toward_zero = q.get_d();
+    if (toward_zero == 0 && q < 0)
+        toward_zero = -0.0;
     const double away = std::nextafter(toward_zero, q > 0 ? HUGE_VAL : -HUGE_VAL);
     const mpq_class d1 = abs(q - mpq_class(toward_zero));
     const mpq_class d2 = abs(q - mpq_class(away));
