@@ -71,7 +71,7 @@ void add_label(platform::construction_picture* p, world_point at, char text, boo
 }  // namespace
 
 void construction_picture_at(const point_table& P, double t, bool with_angle,
-                             platform::construction_picture* out)
+                             platform::construction_picture* out, const point_order* numbers)
 {
     *out = platform::construction_picture{};
     out->area = plot_rect();
@@ -93,7 +93,7 @@ void construction_picture_at(const point_table& P, double t, bool with_angle,
         add_line(out, s.F, s.M, turning_line);
     }
     for (int i = 1; i <= 5; ++i)
-        add_label(out, P[i], static_cast<char>('0' + i), false);
+        add_label(out, P[i], static_cast<char>('0' + (numbers != nullptr ? (*numbers)[i] : i)), false);
     if (s.has_F)
         add_label(out, s.F, 'F', true);
     if (s.has_G)
@@ -110,6 +110,7 @@ namespace {
 
 struct pacing {
     const point_table* points;
+    const point_order* numbers;
     bool offscreen;
     unsigned long long start;       // the clock at t = 0
     unsigned long long last_shown;  // the clock when the overlay last changed
@@ -123,7 +124,7 @@ struct pacing {
 void show_at(pacing& p, double t)
 {
     platform::construction_picture picture;
-    construction_picture_at(*p.points, t, true, &picture);
+    construction_picture_at(*p.points, t, true, &picture, p.numbers);
     platform::show_construction(picture);
 }
 
@@ -221,10 +222,12 @@ void consume_press(unsigned latched_before)
 
 }  // namespace
 
-int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, void*))
+int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, void*),
+                    const point_order* numbers)
 {
     pacing p{};
     p.points = &points;
+    p.numbers = numbers;
     p.offscreen = platform::graphics_offscreen();
     p.start = p.last_shown = platform::now_ms();
     p.paced = true;
@@ -240,7 +243,7 @@ int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, vo
     } else {
         // No pivot: the two lines alone, for a moment.
         platform::construction_picture picture;
-        construction_picture_at(points, 0.0, false, &picture);
+        construction_picture_at(points, 0.0, false, &picture, numbers);
         platform::show_construction(picture);
         if (p.offscreen) {
             platform::record_frame(0);

@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/construction.h"
 #include "geometry/conic_fit.h"
+#include "geometry/point_order.h"
 #include "geometry/tracing.h"
 #include "platform/events.h"
 #include "platform/progress.h"
@@ -44,13 +45,19 @@ void trace_conic(const point_table& points)
 {
     for (int i = 1; i <= 5; ++i)
         draw_marker(points[i].x, points[i].y, marker_colour);
+    // The construction needs a pivot it can turn the line about: without
+    // one in the given order it is drawn over another order of the points.
+    point_order order;
+    choose_order(points, order);
+    static point_table swept;
+    reorder(points, order, swept);
     if (show_construction) {
-        sweep_shown(points, plot_curve_pixel);
+        sweep_shown(swept, plot_curve_pixel, &order);
         return;
     }
     pass_watch progress = {platform::now_ms(), -1};
     const sweep_watch watch = {look_at_pass, &progress, 4096};
-    sweep_conic_pixels(points, plot_curve_pixel, nullptr, &watch);
+    sweep_conic_pixels(swept, plot_curve_pixel, nullptr, &watch);
     platform::end_progress();
 }
 

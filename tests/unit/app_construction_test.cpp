@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/construction.h"
+#include "base/screen_map.h"
 #include "geometry/tracing.h"
 #include "platform/construction_overlay.h"
 #include "platform/graphics.h"
@@ -329,7 +330,10 @@ const conic_run conic_runs[] = {
     {"Ellipse", "-2 0\n-2 1\n0 -2\n0 1\n1 -2\n", paced_half_ms, 150},
     {"Hyperbola", "1 1\n2 0.5\n-1 -1\n-2 -0.5\n0.5 2\n", paced_half_ms, 150},
     {"Parabola", "0 0\n1 1\n-1 1\n2 4\n-2 4\n", paced_half_ms, 150},
-    {"NoPivot", "-2 0\n-1 1\n0 -1\n2 0\n1 1\n", lone_lines_ms, 1},
+    // P2P5 parallel to P1P4: drawn over another order of the points.
+    {"NoPivotInTheGivenOrder", "-2 0\n-1 1\n0 -1\n2 0\n1 1\n", paced_half_ms, 150},
+    // Five points on a line: no order has a pivot.
+    {"NoPivotInAnyOrder", "0 0\n1 1\n2 2\n3 3\n4 4\n", lone_lines_ms, 1},
 };
 
 void PrintTo(const conic_run& c, std::ostream* os)
@@ -629,4 +633,36 @@ TEST_F(AnimationName, TakesANumberFreeForBothFiles)
               "zantiro: animacao gravada em zantiro-002.gif\n");
     EXPECT_EQ(read_bytes("zantiro-001.gif"), "");
     EXPECT_EQ(read_gif("zantiro-002.gif").last, read_png_indices("zantiro-002.png", 640, 480));
+}
+
+// Drawn over another order, the points keep their own numbers: each label
+// stands at the point of that number, and the pivot is that of the order
+// actually swept.
+TEST(ConstructionLabels, PointsKeepTheirNumbersInAnotherOrder)
+{
+    reset_program_values();
+    point_order order;
+    choose_order(no_pivot, order);
+    ASSERT_FALSE(order[1] == 1 && order[2] == 2 && order[3] == 3 && order[4] == 4 && order[5] == 5);
+    point_table swept;
+    reorder(no_pivot, order, swept);
+    ASSERT_TRUE(pivot_usable(swept));
+    platform::construction_picture picture;
+    construction_picture_at(swept, 45.0, false, &picture, &order);
+    int numbered = 0;
+    bool pivot = false;
+    for (int i = 0; i < picture.label_count; ++i) {
+        const platform::overlay_label& l = picture.labels[i];
+        if (l.text == 'F')
+            pivot = true;
+        if (l.text < '1' || l.text > '5')
+            continue;
+        ++numbered;
+        int16_t x, y;
+        ASSERT_TRUE(screen_map(no_pivot[l.text - '0'].x, no_pivot[l.text - '0'].y, &x, &y));
+        EXPECT_EQ(l.x, x) << l.text;
+        EXPECT_EQ(l.y, y) << l.text;
+    }
+    EXPECT_EQ(numbered, 5);
+    EXPECT_TRUE(pivot);
 }
