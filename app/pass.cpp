@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/construction.h"
+#include "app/line_pair.h"
 #include "geometry/conic_fit.h"
 #include "geometry/point_order.h"
 #include "geometry/tracing.h"
@@ -63,11 +64,12 @@ void trace_conic(const point_table& points)
 
 conic_kind run_pass(const point_table& points, const exact_point_table& exact)
 {
-    select_plot_area();
-    trace_conic(points);
-    draw_markers(points);
     conic_fit fit;
     fit_exact_conic(exact, fit);
+    select_plot_area();
+    trace_conic(points);
+    draw_line_pair(points, fit, curve_colour);
+    draw_markers(points);
     const double* k = fit.coefficient;
     if (fit.determined)
         write_record(points, k[0], k[1], k[2], k[3], k[4], k[5], fit.kind);

@@ -11,7 +11,7 @@ wide_int scaled_x[6], scaled_y[6], common;
 wide_int entry[6][6];
 wide_int minor_of[64];
 wide_int cofactor[6];
-wide_int product, term, sum, largest;
+wide_int product, term, sum, largest, other;
 
 bool is_zero(const exact_value& v)
 {
@@ -126,8 +126,43 @@ void add_product(int sign, uint32_t k, const wide_int& a, const wide_int& b, con
         wide_sub(sum, sum, product);
 }
 
+// Whether given points i, j, k lie on one line, exactly.
+bool collinear(int i, int j, int k)
+{
+    wide_sub(term, scaled_x[j], scaled_x[i]);
+    wide_sub(sum, scaled_y[k], scaled_y[i]);
+    wide_mul(product, term, sum);
+    wide_sub(term, scaled_y[j], scaled_y[i]);
+    wide_sub(sum, scaled_x[k], scaled_x[i]);
+    wide_mul(other, term, sum);
+    return wide_compare_magnitude(product, other) == 0 && product.negative == other.negative;
+}
+
+// A line pair through five points has three of them on one line (four or
+// five on a line determine no conic): those three, then the other two.
+void find_lines(conic_fit& fit)
+{
+    for (int i = 1; i <= 5; ++i)
+        for (int j = i + 1; j <= 5; ++j)
+            for (int k = j + 1; k <= 5; ++k) {
+                if (!collinear(i, j, k))
+                    continue;
+                int n = 0;
+                fit.line_points[n++] = static_cast<int8_t>(i);
+                fit.line_points[n++] = static_cast<int8_t>(j);
+                fit.line_points[n++] = static_cast<int8_t>(k);
+                for (int m = 1; m <= 5; ++m)
+                    if (m != i && m != j && m != k)
+                        fit.line_points[n++] = static_cast<int8_t>(m);
+                return;
+            }
+    fit.line_pair = 0;
+}
+
 void no_conic(conic_fit& fit)
 {
+    for (int8_t& n : fit.line_points)
+        n = 0;
     for (double& k : fit.coefficient)
         k = 0.0;
     fit.kind = conic_kind::none;
@@ -194,6 +229,8 @@ void fit_exact_conic(const exact_point_table& points, conic_fit& fit)
         // discriminant only one real point, which five points never are.
         fit.kind = conic_kind::none;
         fit.line_pair = discriminant_sign <= 0 ? 1 : 0;
+        if (fit.line_pair)
+            find_lines(fit);
     } else if (discriminant_sign == 0) {
         fit.kind = conic_kind::parabola;
     } else if (discriminant_sign < 0) {

@@ -10,6 +10,9 @@ struct conic_fit {
     conic_kind kind;
     int8_t determined;      // 0: the points determine no conic, nothing to record
     int8_t line_pair;       // the conic is a pair of lines (determinant 0)
+    // With line_pair: the numbers of three points on one line, then of the
+    // two on the other.
+    int8_t line_points[5];
 };
 
 // The six cofactors of the rows (x², y², xy, x, y, 1) of the points, exactly;
