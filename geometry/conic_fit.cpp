@@ -202,8 +202,9 @@ void fit_exact_conic(const exact_point_table& points, conic_fit& fit)
     const wide_int& D = cofactor[3];
     const wide_int& E = cofactor[4];
     const wide_int& F = cofactor[5];
-    // The conic's matrix (2A C D; C 2B E; D E 2F) is twice the symmetric
-    // one; its determinant is 2 times 4ABF + CDE - AE² - BD² - C²F.
+    // The conic's matrix (2A C D; C 2B E; D E 2F) is 2 times the usual
+    // symmetric one, so its determinant is 8 times that one's: 2 times
+    // 4ABF + CDE - AE² - BD² - C²F, whose sign is computed here.
     wide_set(sum, 0, false);
     add_product(1, 4, A, B, F);
     add_product(1, 1, C, D, E);

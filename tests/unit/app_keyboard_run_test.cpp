@@ -118,3 +118,18 @@ TEST_F(KeyboardRun, CoordinatesNearTheFloatMaximum)
         EXPECT_NE(r.out.find(std::string("\nClassificacao: ") + c.kind + "\n"), std::string::npos) << r.out;
     }
 }
+
+// y = 3x² + 2 typed at x = 0, 1, 5, -4, 2: a parabola in the record and the
+// summary, its zero coefficients printed without a minus sign.
+TEST_F(KeyboardRun, TypedParabolaWithZeroCoefficients)
+{
+    display.key(5000);
+    const run_result r = run({"zantiro", "1", "0", "k"}, "0 2\n1 5\n5 77\n-4 50\n2 14\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string equation = "\nClassificacao: Parabola\n\n            2     2\n"
+                                 "Equacao: A x + B y  + C xy + D x + E y + F = 0\n\n"
+                                 "onde  A =    -1.00000, B =     0.00000, C =     0.00000\n"
+                                 "      D =     0.00000, E =     0.33333, F =    -0.66667\n";
+    EXPECT_NE(r.out.find(equation), std::string::npos) << r.out;
+    EXPECT_NE(r.report.find(with_crlf(equation)), std::string::npos) << r.report;
+}
