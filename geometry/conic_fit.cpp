@@ -38,12 +38,13 @@ void scale(wide_int& out, const uint32_t* mantissa, bool negative, int p2, int p
 void scale_points(const exact_point_table& points)
 {
     int low2 = 0, low5 = 0;
-    for (int i = 1; i <= 5; ++i)
-        for (const exact_value* v : {&points[i].x, &points[i].y})
-            if (!is_zero(*v)) {
-                low2 = v->power2 < low2 ? v->power2 : low2;
-                low5 = v->power5 < low5 ? v->power5 : low5;
-            }
+    for (int i = 1; i <= 10; ++i) {
+        const exact_value& v = i <= 5 ? points[i].x : points[i - 5].y;
+        if (!is_zero(v)) {
+            low2 = v.power2 < low2 ? v.power2 : low2;
+            low5 = v.power5 < low5 ? v.power5 : low5;
+        }
+    }
     const uint32_t one[exact_value_words] = {1, 0, 0, 0, 0};
     scale(common, one, false, -low2, -low5);
     for (int i = 1; i <= 5; ++i) {

@@ -42,7 +42,8 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
     ${unit}/base_sine_cosine_test.cpp ${unit}/base_soft_extended_test.cpp ${unit}/geometry_extended_test.cpp
     ${unit}/app_report_failure_test.cpp ${unit}/app_construction_test.cpp ${unit}/platform_terminal_test.cpp
     ${unit}/platform_screenshot_test.cpp ${unit}/platform_graphics_test.cpp
-    ${unit}/platform_offscreen_run_test.cpp ${unit}/host_x11_error_test.cpp ${unit}/smoke_test.cpp)
+    ${unit}/platform_offscreen_run_test.cpp ${unit}/host_x11_error_test.cpp ${unit}/smoke_test.cpp
+    ${unit}/geometry_wide_integer_test.cpp ${unit}/report_exact_fit_test.cpp)
   file(GLOB web_geometry_tests ${unit}/geometry_*.cpp ${unit}/base_*.cpp)
   list(REMOVE_ITEM web_geometry_tests ${web_left_out})
   # Also filtered out: the report's lock between two runs (emscripten's files
