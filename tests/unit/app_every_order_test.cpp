@@ -8,6 +8,7 @@
 #include "screen_test_support.h"
 
 #include "app/pass.h"
+#include "geometry/conic_fit.h"
 #include "geometry/point_order.h"
 #include "geometry/tracing.h"
 #include "screen/plotting.h"
@@ -54,6 +55,15 @@ void trace_as_given(const point_table& points)
                        nullptr);
 }
 
+bool odd(const point_order& order)
+{
+    int inversions = 0;
+    for (int i = 1; i <= 5; ++i)
+        for (int j = i + 1; j <= 5; ++j)
+            inversions += order[i] > order[j] ? 1 : 0;
+    return inversions % 2 == 1;
+}
+
 // -x²/2 - y²/2 - xy/2 - x/2 - y/2 + 1 over its gradient: the distance of a
 // pixel's world point from the ellipse, to first order.
 double distance_from_example(int x, int y)
@@ -98,6 +108,15 @@ TEST_F(EveryOrder, TheWorkedExampleInAll120Orders)
         EXPECT_TRUE(all_round(drawn));
         for (const auto& p : drawn)
             ASSERT_LT(distance_from_example(p.first, p.second), 2.0 / 50) << p.first << "," << p.second;
+        // The same ellipse and equation in every order, the signs those of
+        // the order's cofactors: an odd order changes them all.
+        double k[6];
+        EXPECT_EQ(fit_conic(points, k[0], k[1], k[2], k[3], k[4], k[5]), conic_kind::ellipse);
+        const double sign = k[5] > 0 ? 1 : -1;
+        EXPECT_EQ(sign, odd(order) ? -1 : 1);
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(k[c], -0.5 * sign) << c;
+        EXPECT_EQ(k[5], sign);
         if (pivot_usable(points))
             EXPECT_TRUE(drawn == curve_after(trace_as_given, points));
         else

@@ -62,6 +62,15 @@ const fit_case fit_cases[] = {
       {1e38f, 3.4e38f}},
      conic_kind::none, {unknown, unknown, unknown, unknown, unknown, unknown},
      {unknown, unknown, unknown, unknown, unknown, 1}, unknown, 0},
+    // The capacity's worst case: doubles just below 2^128 beside doubles whose
+    // last bit is 2^-201, the largest common denominator with the largest
+    // magnitudes.
+    {"the integer's capacity: 2^128 beside 2^-201",
+     {{0x1.fffffffffffffp+127, 0x1.0000000000001p-149}, {-0x1.ffffffffffffdp+127, 0x1.0000000000003p-149},
+      {0x1.0000000000005p-149, -0x1.fffffffffffffp+127}, {0x1.8000000000001p+126, 0x1.8p+126},
+      {-0x1.4p+125, 0x1.c000000000007p+126}},
+     conic_kind::ellipse, {unknown, unknown, unknown, unknown, unknown, unknown},
+     {unknown, unknown, unknown, unknown, unknown, unknown}, unknown, 0},
     {"near the float maximum",
      {{1e38f, 1e38f}, {2e38f, 3e38f}, {-3e38f, 1e38f}, {3.4e38f, -2e38f}, {-1e38f, -3.4e38f}}, conic_kind::hyperbola,
      {unknown, unknown, unknown, unknown, unknown, unknown}, {unknown, unknown, unknown, unknown, unknown, -1},

@@ -37,6 +37,28 @@ conic_fit fit_typed(const std::string& typed, bool& read)
     return fit;
 }
 
+// The value a token stands for: the decimal, or beyond 40 significant digits
+// (or when it reads as 0) its float.
+mpq_class given_value(const std::string& token)
+{
+    std::string digits;
+    for (char c : token) {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0'))
+            digits += c;
+    }
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    std::string with_point = token;
+    for (char& c : with_point)
+        c = c == ',' ? '.' : c;
+    const float f = std::strtof(with_point.c_str(), nullptr);
+    if (digits.size() > 40 || (f == 0 && !digits.empty()))
+        return mpq_class(static_cast<double>(f));
+    return exact_decimal(token.c_str());
+}
+
 exact_answer oracle(const std::string& typed)
 {
     std::istringstream tokens(typed);
@@ -44,8 +66,8 @@ exact_answer oracle(const std::string& typed)
     for (size_t i = 0; i < 5; ++i) {
         std::string a, b;
         tokens >> a >> b;
-        x[i] = exact_decimal(a.c_str());
-        y[i] = exact_decimal(b.c_str());
+        x[i] = given_value(a);
+        y[i] = given_value(b);
     }
     return exact_fit(exact_minors(x, y));
 }
@@ -191,6 +213,20 @@ TEST(ExactFit, NearlyAParabolaOrALinePair)
         {"0 0 1 1 -1 1 2 4 -2 3.999999999999", conic_kind::hyperbola, true},
         {"0 0 1 1 2 2.000000000001 0 1 1 0", conic_kind::hyperbola, true},
         {"0 0 1 0 2 0.000000000001 0 1 1 1", conic_kind::ellipse, true},
+    });
+}
+
+// The entry's extremes together: 40 digits near the float maximum and near
+// 10^-45, beside the smallest float (typed with more digits than are kept).
+TEST(ExactFit, TheEntrysExtremes)
+{
+    check({
+        {"3402823466385288598117041834845169254399e-1 9999999999999999999999999999999999999999e-85 "
+         "1.40129846432481707092372958328991613128026e-45 -3402823466385288598117041834845169254397e-1 "
+         "-3.402823466385288598117041834845169254391e38 7777777777777777777777777777777777777777e-85 "
+         "1234567890123456789012345678901234567891e-85 3.302823466385288598117041834845169254393e38 "
+         "1.111111111111111111111111111111111111111e38 -2.222222222222222222222222222222222222227e38",
+         conic_kind::hyperbola, true},
     });
 }
 
