@@ -230,18 +230,21 @@ TEST(ExactFit, TheEntrysExtremes)
     });
 }
 
-// A value with more digits than are kept exactly counts as its float.
+// A value with more digits than are kept exactly counts as its float: the
+// point (x, x²) of y = x² with x² of 39 digits, then of 45.
 TEST(ExactFit, BeyondFortyDigitsTheFloatIsUsed)
 {
     bool read = false;
-    const std::string forty_one = "0.10000000000000000000000000000000000000001";
-    const conic_fit fit = fit_typed("0 0 1 1 -1 1 2 4 " + forty_one + " 0.01", read);
+    const conic_fit forty = fit_typed("0 0 1 1 -1 1 2 4 1.0000000000000000001 "
+                                      "1.00000000000000000020000000000000000001", read);
     ASSERT_TRUE(read);
-    // Taken as 0.1 exactly the points lie on y = x²; as the float below it
-    // they do not.
-    EXPECT_NE(fit.kind, conic_kind::parabola);
-    const conic_fit forty = fit_typed("0 0 1 1 -1 1 2 4 0.1000000000000000000000000000000000000000 0.01", read);
     EXPECT_EQ(forty.kind, conic_kind::parabola);
+    const conic_fit more = fit_typed("0 0 1 1 -1 1 2 4 1.0000000000000000000001 "
+                                     "1.00000000000000000000020000000000000000000001", read);
+    ASSERT_TRUE(read);
+    // Its float is 1, on the line y = 1 with (1, 1) and (-1, 1).
+    EXPECT_EQ(more.kind, conic_kind::none);
+    EXPECT_EQ(more.line_pair, 1);
 }
 
 // Presses on five pixels of the parabola y = x² / 2: pixel (320 + 10k,
