@@ -48,15 +48,13 @@ void show_summary(const point_table& points, const exact_point_table* exact)
     else
         std::printf("\n\nOs 5 pontos utilizados na contrucao da conica foram:\n");
     // The conic of the points as they stand now, computed anew.
-    static exact_point_table given;
-    if (exact != nullptr) {
-        for (int i = 0; i <= 5; ++i)
-            given[i] = (*exact)[i];
-    } else {
-        exact_from_points(points, given);
+    static exact_point_table from_doubles;
+    if (exact == nullptr) {
+        exact_from_points(points, from_doubles);
+        exact = &from_doubles;
     }
     conic_fit fit;
-    fit_exact_conic(given, fit);
+    fit_exact_conic(*exact, fit);
     const double* k = fit.coefficient;
     write_conic(stdout, points, k[0], k[1], k[2], k[3], k[4], k[5], fit.kind);
     if (several)

@@ -165,8 +165,8 @@ bool finish_number(const number_reader& r, float& value, exact_value& exact)
     if (errno == ERANGE && std::isinf(v))
         return false;
     value = v;
-    exact = exact_from_decimal(r.digits, r.kept, r.shift + (r.exponent_negative ? -r.exponent : r.exponent),
-                               r.negative, r.dropped_nonzero, v);
+    const long long typed_power = r.shift + (r.exponent_negative ? -r.exponent : r.exponent);
+    exact = exact_from_decimal(r.digits, r.kept, typed_power, r.negative, r.dropped_nonzero, v);
     return true;
 }
 
