@@ -260,11 +260,45 @@ TEST(ExactFit, ClickedPixelsOfAParabola)
             exact[i + 1] = exact_from_pixel(static_cast<int16_t>(320 + 10 * k), static_cast<int16_t>(200 - k * k));
             x[static_cast<size_t>(i)] = mpq_class(10 * k, 50);
             y[static_cast<size_t>(i)] = mpq_class(k * k, 50);
+            x[static_cast<size_t>(i)].canonicalize();
+            y[static_cast<size_t>(i)].canonicalize();
         }
         conic_fit fit;
         fit_exact_conic(exact, fit);
         const exact_answer want = exact_fit(exact_minors(x, y));
         ASSERT_EQ(want.kind, conic_kind::parabola);
+        expect_exact(fit, want);
+    }
+}
+
+// Presses that rounding misjudged: two parabolas a fit in doubles called an
+// ellipse and a hyperbola (in the extended format, the other way round), and
+// a hyperbola whose coefficients' last bits depended on it.
+TEST(ExactFit, ClickedPixelsRoundingMisjudged)
+{
+    const struct {
+        int16_t px[5], py[5];
+        conic_kind kind;
+    } cases[] = {
+        {{345, 329, 296, 380, 336}, {271, 259, 292, 361, 262}, conic_kind::parabola},
+        {{292, 218, 221, 295, 258}, {67, 49, 67, 49, 169}, conic_kind::parabola},
+        {{106, 248, 320, 629, 615}, {271, 101, 145, 227, 435}, conic_kind::hyperbola},
+    };
+    for (const auto& c : cases) {
+        exact_point_table exact = {};
+        std::array<mpq_class, 5> x, y;
+        for (int i = 0; i < 5; ++i) {
+            exact[i + 1] = exact_from_pixel(c.px[i], c.py[i]);
+            x[static_cast<size_t>(i)] = mpq_class(c.px[i] - 320, 50);
+            y[static_cast<size_t>(i)] = mpq_class(200 - c.py[i], 50);
+        }
+        for (auto* q : {&x, &y})
+            for (mpq_class& v : *q)
+                v.canonicalize();
+        conic_fit fit;
+        fit_exact_conic(exact, fit);
+        const exact_answer want = exact_fit(exact_minors(x, y));
+        ASSERT_EQ(want.kind, c.kind);
         expect_exact(fit, want);
     }
 }
