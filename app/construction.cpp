@@ -38,6 +38,7 @@ constexpr int key_keypad_plus = 0x40000057;
 
 struct pacing {
     const point_table* points;
+    const point_order* numbers;
     bool offscreen;
     unsigned long long anchor_clock;  // the clock when the sweep was at anchor_t,
     double anchor_t;                  // at the pace of pace_shift
@@ -77,7 +78,7 @@ void show_at(pacing& p, double t)
         std::snprintf(field, sizeof field, "t = %.2f graus", t);
     }
     overlay::construction_picture picture;
-    overlay::construction_picture_at(*p.points, t, field, &picture);
+    overlay::construction_picture_at(*p.points, t, field, &picture, p.numbers);
     overlay::show_construction(picture, true);
     p.shown_t = t;
     p.redraw = false;
@@ -88,7 +89,8 @@ void show_at(pacing& p, double t)
 void keep_last_shown(const pacing& p, bool with_pivot)
 {
     overlay::construction_picture picture;
-    overlay::construction_picture_at(*p.points, with_pivot ? p.shown_t : 0.0, nullptr, &picture);
+    overlay::construction_picture_at(*p.points, with_pivot ? p.shown_t : 0.0, nullptr, &picture,
+                                     p.numbers);
     overlay::show_construction(picture, false);
 }
 
@@ -245,10 +247,12 @@ void consume_press(unsigned latched_before)
 
 }  // namespace
 
-int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, void*))
+int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, void*),
+                    const point_order* numbers)
 {
     pacing p{};
     p.points = &points;
+    p.numbers = numbers;
     p.offscreen = platform::graphics_offscreen();
     p.last_shown = p.recorded_at = platform::now_ms();
     anchor(p, 0.0);
@@ -270,7 +274,7 @@ int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, vo
     } else {
         // No pivot: the two lines alone, for a moment.
         overlay::construction_picture picture;
-        overlay::construction_picture_at(points, 0.0, nullptr, &picture);
+        overlay::construction_picture_at(points, 0.0, nullptr, &picture, numbers);
         overlay::show_construction(picture, true);
         if (p.offscreen) {
             platform::record_frame(0);

@@ -85,11 +85,14 @@ static int16_t track_pointer(const point_table& points, const pixel_table& pixel
 
 // Point k goes down at the polled position. A button that put it down
 // keeps it in the hand through the pause that follows the pass.
-static int16_t put_down(point_table& points, pixel_table& pixels, int16_t k, int16_t end)
+static int16_t put_down(point_table& points, pixel_table& pixels, exact_point_table* exact,
+                        int16_t k, int16_t end)
 {
     drop_hand();
     pixels[k] = {polled_x, polled_y};
     points[k] = pixel_to_world(polled_x, polled_y);
+    if (exact != nullptr)
+        (*exact)[k] = exact_from_pixel(polled_x, polled_y);
     mouse_hide();
     after_move = true;
     held_since_put_down = end == ended_by_press;
@@ -101,8 +104,10 @@ static int16_t put_down(point_table& points, pixel_table& pixels, int16_t k, int
     return editing_point_moved;
 }
 
-int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind)
+int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind,
+                    exact_point_table* exact)
 {
+    hand_exact_points(exact);
     char text[100];
 
     // The next conic gets the next colour of the cycle.
@@ -128,7 +133,7 @@ int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind)
     if (after_move) {
         if (hand_point() != 0) {
             if (pause_in_hand(points, press_pause_ms, polled_x, polled_y))
-                return put_down(points, pixels, hand_point(), ended_by_release);
+                return put_down(points, pixels, exact, hand_point(), ended_by_release);
             drop_hand();
         } else {
             delay(press_pause_ms);
@@ -158,5 +163,5 @@ int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind)
         mouse_hide();
         return editing_end_run;
     }
-    return put_down(points, pixels, k, end);
+    return put_down(points, pixels, exact, k, end);
 }

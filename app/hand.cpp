@@ -19,6 +19,7 @@ hand_state hand = {};
 int16_t preview_x = -1;
 int16_t preview_y = -1;
 unsigned long long preview_at = 0;
+const exact_point_table* given_exact = nullptr;
 
 bool beyond_slop(int16_t x, int16_t y)
 {
@@ -97,6 +98,11 @@ bool drag_released(int16_t& x, int16_t& y)
     return true;
 }
 
+void hand_exact_points(const exact_point_table* exact)
+{
+    given_exact = exact;
+}
+
 long long follow_hand(const point_table& points, int16_t x, int16_t y)
 {
     if (hand.k == 0 || (x == preview_x && y == preview_y))
@@ -109,8 +115,15 @@ long long follow_hand(const point_table& points, int16_t x, int16_t y)
     for (int i = 0; i <= 5; ++i)
         moved[i] = points[i];
     moved[hand.k] = pixel_to_world(x, y);
+    static exact_point_table exact;
+    if (given_exact != nullptr)
+        for (int i = 1; i <= 5; ++i)
+            exact[i] = (*given_exact)[i];
+    else
+        exact_from_points(points, exact);
+    exact[hand.k] = exact_from_pixel(x, y);
     // In the colour of the next pass.
-    overlay::show_drag_preview(moved, static_cast<uint8_t>(curve_colour));
+    overlay::show_drag_preview(moved, exact, static_cast<uint8_t>(curve_colour));
     preview_x = x;
     preview_y = y;
     preview_at = now == 0 ? 1 : now;

@@ -3,6 +3,7 @@
 // is.
 #pragma once
 
+#include "base/exact_value.h"
 #include "base/program_values.h"
 
 // A pointer that goes farther than this many pixels (in x or in y) from
@@ -30,6 +31,10 @@ bool drag_released(int16_t& x, int16_t& y);
 // refresh: the milliseconds until the next one is due when the pointer has
 // moved since, -1 when nothing waits.
 long long follow_hand(const point_table& points, int16_t x, int16_t y);
+
+// The exact values of the points the hand's conic is fitted with (the
+// point in the hand taken at its pixel); without them, the points' doubles.
+void hand_exact_points(const exact_point_table* exact);
 
 // The pause of ms after a press: presses made during it are dropped and
 // keys stay queued, as in delay(), while the conic in the hand follows the

@@ -3,6 +3,8 @@
 #include "app/command_line.h"
 #include "app/construction.h"
 #include "geometry/conic_fit.h"
+#include "geometry/line_pair.h"
+#include "geometry/point_order.h"
 #include "geometry/tracing.h"
 #include "overlay/scene.h"
 #include "platform/events.h"
@@ -48,30 +50,38 @@ void trace_conic(const point_table& points)
 {
     for (int i = 1; i <= 5; ++i)
         draw_marker(points[i].x, points[i].y, marker_colour);
+    // The construction needs a pivot it can turn the line about: without
+    // one in the given order it is drawn over another order of the points.
+    point_order order;
+    choose_order(points, order);
+    static point_table swept;
+    reorder(points, order, swept);
     if (show_construction) {
         overlay::hide_equation_line();
-        sweep_shown(points, plot_curve_pixel);
+        sweep_shown(swept, plot_curve_pixel, &order);
         return;
     }
     pass_watch progress = {platform::now_ms(), -1};
     const sweep_watch watch = {look_at_pass, &progress, 4096};
-    sweep_conic_pixels(points, plot_curve_pixel, nullptr, &watch);
+    sweep_conic_pixels(swept, plot_curve_pixel, nullptr, &watch);
     platform::end_progress();
 }
 
-conic_kind run_pass(const point_table& points)
+conic_kind run_pass(const point_table& points, const exact_point_table& exact)
 {
+    conic_fit fit;
+    fit_exact_conic(exact, fit);
     select_plot_area();
     trace_conic(points);
+    line_pair_pixels(points, fit, plot_curve_pixel, nullptr);
     draw_markers(points);
-    double A, B, C, D, E, F;
-    bool determined = false;
-    const conic_kind kind = fit_conic(points, A, B, C, D, E, F, &determined);
-    if (determined)
-        write_record(points, A, B, C, D, E, F, kind);
+    const double* k = fit.coefficient;
+    if (fit.determined)
+        write_record(points, k[0], k[1], k[2], k[3], k[4], k[5], fit.kind);
     // With the construction shown, the kind and equation stay on the screen
     // until the next pass.
-    if (show_construction && determined)
-        overlay::show_equation_line(overlay::conic_equation{kind, A, B, C, D, E, F}, equation_line_colour);
-    return kind;
+    if (show_construction && fit.determined)
+        overlay::show_equation_line(overlay::conic_equation{fit.kind, k[0], k[1], k[2], k[3], k[4], k[5]},
+                                    equation_line_colour);
+    return fit.kind;
 }

@@ -58,6 +58,7 @@ int zantiro_main(int argc, char** argv)
     overlay::hide_everything();
     point_table points = {};
     pixel_table pixels = {};
+    static exact_point_table exact;
 
     int status = read_command_line(argc, argv);
     if (status >= 0)
@@ -94,7 +95,7 @@ int zantiro_main(int argc, char** argv)
         setcolor(8);
     }
 
-    if (!read_points(points, pixels, mouse_mode)) {
+    if (!read_points(points, pixels, exact, mouse_mode)) {
         if (mouse_mode == 0)
             return end_run(1);  // the input ended; its message is out
         closegraph();           // the window was closed before five points
@@ -109,12 +110,12 @@ int zantiro_main(int argc, char** argv)
 
     begin_editing(pixels);
     for (;;) {
-        const conic_kind kind = run_pass(points);
+        const conic_kind kind = run_pass(points, exact);
         if (mouse_mode == 0) {
             show_waiting_title(kind);
             break;
         }
-        if (edit_points(points, pixels, kind) == editing_end_run)
+        if (edit_points(points, pixels, kind, &exact) == editing_end_run)
             break;
         if (kbhit())
             break;
@@ -125,7 +126,7 @@ int zantiro_main(int argc, char** argv)
     closegraph();
     std::fclose(report_file);
     report_file = nullptr;
-    show_summary(points);
+    show_summary(points, &exact);
     // A record or a picture that could not be written was reported when it
     // failed.
     return end_run(report_error != 0 || platform::offscreen_picture_error() != 0 ? 1 : 0);

@@ -20,9 +20,6 @@ struct pixel_point {
 typedef world_point point_table[6];
 typedef pixel_point pixel_table[6];
 
-// Working matrix of the determinants, addressed from row 1 and column 1.
-typedef double matrix8[8][8];
-
 // What the fit found; the values are those of the records' kinds.
 enum class conic_kind : int16_t {
     none = 0,               // no conic: the five points lie on a line pair
@@ -31,9 +28,6 @@ enum class conic_kind : int16_t {
     hyperbola = 3,
     imaginary_ellipse = 4,  // an ellipse without real points
 };
-
-// Magnitudes below this count as zero.
-constexpr double epsilon = 1e-8;
 
 constexpr const char* report_file_name = "zantiro.txt";
 

@@ -35,7 +35,9 @@ void drag_preview_frame(benchmark::State& state, double step)
     for (auto _ : state) {
         const double a = frame++ * 0.02;
         points[5] = {1.0 + 0.6 * std::cos(a), -2.0 + 0.6 * std::sin(a)};
-        overlay::show_drag_preview(points, 5);
+        static exact_point_table exact;
+        exact_from_points(points, exact);
+        overlay::show_drag_preview(points, exact, 5);
         platform::present_changes();
     }
     overlay::hide_drag_preview();

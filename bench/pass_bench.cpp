@@ -17,6 +17,7 @@
 
 #include "app/pass.h"
 #include "base/program_values.h"
+#include "bench/fit_bench.h"
 #include "bench/floor_sweep.h"
 #include "geometry/conic_fit.h"
 #include "geometry/sweep_threads.h"
@@ -276,6 +277,7 @@ int main(int argc, char** argv)
         const double a = per_step(f, s.name, s.step), b = per_step(m, s.name, s.step);
         std::printf("  step %-6g %6.2f (%6.2f)  %.2f (%.2f)\n", s.step, a, b, a / base, b / base_median);
     }
+    print_fit_figures(f);
     const int threads = std::min(8, sweep_threads());
     std::printf("%d worker threads, speed-up over one thread (target >= %.1f):\n", threads, 0.6 * threads);
     for (const char* s : {"ellipse_step_1e-5", "ellipse_step_1e-6"}) {

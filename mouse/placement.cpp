@@ -30,7 +30,7 @@ static void ask_for_point(int16_t number)
 
 // Five presses of the left button place P1 to P5; the coordinate field
 // follows the pointer meanwhile. 0 when the window is closed first.
-static int16_t read_points_mouse(point_table& points, pixel_table& pixels)
+static int16_t read_points_mouse(point_table& points, pixel_table& pixels, exact_point_table& exact)
 {
     int16_t previous_x = -1;
     int16_t previous_y = -1;
@@ -58,6 +58,7 @@ static int16_t read_points_mouse(point_table& points, pixel_table& pixels)
         ++count;
         pixels[count] = {x, y};
         points[count] = pixel_to_world(x, y);
+        exact[count] = exact_from_pixel(x, y);
         mouse_hide();
         draw_marker(points[count].x, points[count].y, marker_colour);
         if (count < 5)
@@ -69,11 +70,12 @@ static int16_t read_points_mouse(point_table& points, pixel_table& pixels)
     return 1;
 }
 
-int16_t read_points(point_table& points, pixel_table& pixels, int16_t mouse_mode)
+int16_t read_points(point_table& points, pixel_table& pixels, exact_point_table& exact,
+                    int16_t mouse_mode)
 {
     if (mouse_mode == 0)
-        return read_points_keyboard(points);
-    return read_points_mouse(points, pixels);
+        return read_points_keyboard(points, &exact);
+    return read_points_mouse(points, pixels, exact);
 }
 
 void pick_point(world_point p1, world_point p2, world_point p3, world_point p4,

@@ -1,12 +1,15 @@
 // Placing the five points with the mouse, and the two hit tests.
 #pragma once
 
+#include "base/exact_value.h"
 #include "base/program_values.h"
 
 // Keyboard branch when mouse_mode is 0, mouse branch otherwise. Returns 1 with
 // entries 1 to 5 filled; 0 when the input ended (keyboard) or the window was
 // closed (mouse) before all five points were given.
-int16_t read_points(point_table& points, pixel_table& pixels, int16_t mouse_mode);
+// exact receives the values as given: typed, or the pixels' world positions.
+int16_t read_points(point_table& points, pixel_table& pixels, exact_point_table& exact,
+                    int16_t mouse_mode);
 
 // Writes the world coordinates of pixel (x, y) into the coordinate field.
 void show_coordinates(int16_t x, int16_t y, int16_t colour);

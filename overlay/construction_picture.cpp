@@ -117,7 +117,7 @@ void add_pascal_name(construction_picture* p, const overlay_line& line)
 }  // namespace
 
 void construction_picture_at(const point_table& P, double t, const char* field_text,
-                             construction_picture* out)
+                             construction_picture* out, const point_order* numbers)
 {
     *out = construction_picture{};
     out->area = plot_rect();
@@ -146,7 +146,7 @@ void construction_picture_at(const point_table& P, double t, const char* field_t
             add_segment(out, corners[i], corners[i + 1], hexagon);
     }
     for (int i = 1; i <= 5; ++i)
-        add_label(out, P[i], static_cast<char>('0' + i), false);
+        add_label(out, P[i], static_cast<char>('0' + (numbers != nullptr ? (*numbers)[i] : i)), false);
     if (s.has_F)
         add_label(out, s.F, 'F', true);
     if (s.has_G)

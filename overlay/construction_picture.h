@@ -2,6 +2,8 @@
 // the lines, the marked and labelled points, and the angle in the status bar.
 #pragma once
 
+#include "geometry/point_order.h"
+
 #include <cstdint>
 
 #include "base/program_values.h"
@@ -50,8 +52,9 @@ constexpr const char* pascal_line_name = "reta de Pascal";
 // hexagon P1 P3 P5 P2 X P4 over them (its opposite sides meet in G, H and F,
 // on the turning line, which is named "reta de Pascal"), the points and
 // labels, and field_text (unless null) over the status bar's coordinate and
-// name fields.
+// name fields. numbers (if given) are the points' own numbers, shown as their
+// labels, when points is another order of them.
 void construction_picture_at(const point_table& points, double t, const char* field_text,
-                             construction_picture* out);
+                             construction_picture* out, const point_order* numbers = nullptr);
 
 }  // namespace overlay

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "geometry/conic_fit.h"
+#include "geometry/line_pair.h"
+#include "geometry/point_order.h"
 #include "geometry/tracing.h"
 #include "overlay/equation_line.h"
 #include "overlay/scene.h"
@@ -43,7 +45,7 @@ double preview_step(double step)
     return step > 0.0 && step < preview_finest_step ? preview_finest_step : step;
 }
 
-void show_drag_preview(const point_table& points, uint8_t colour)
+void show_drag_preview(const point_table& points, const exact_point_table& exact, uint8_t colour)
 {
     if (!previewing) {
         std::snprintf(replaced_line, sizeof replaced_line, "%s", equation_line_text());
@@ -54,15 +56,21 @@ void show_drag_preview(const point_table& points, uint8_t colour)
         marker_pixels(points[i].x, points[i].y, marker_pixel, nullptr);
     const double pass_step = angle_step;
     angle_step = preview_step(pass_step);
-    sweep_conic_pixels(points, curve_pixel, nullptr);
+    point_order order;
+    choose_order(points, order);
+    static point_table swept;
+    reorder(points, order, swept);
+    sweep_conic_pixels(swept, curve_pixel, nullptr);
     const bool coarser = angle_step != pass_step;
     angle_step = pass_step;
 
-    conic_equation e{};
-    bool determined = false;
-    e.kind = fit_conic(points, e.A, e.B, e.C, e.D, e.E, e.F, &determined);
+    static conic_fit fit;
+    fit_exact_conic(exact, fit);
+    line_pair_pixels(points, fit, curve_pixel, nullptr);
+    const double* k = fit.coefficient;
+    const conic_equation e{fit.kind, k[0], k[1], k[2], k[3], k[4], k[5]};
     char line[equation_text_size + equation_note_size] = "";
-    if (determined) {
+    if (fit.determined) {
         format_equation_line(e, line, equation_text_size);
         if (coarser) {
             const int used = static_cast<int>(std::strlen(line));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/exact_value.h"
 #include "base/program_values.h"
 
 namespace overlay {
@@ -17,10 +18,11 @@ constexpr double preview_finest_step = 0.0025;
 double preview_step(double step);
 
 // Shows the five markers and the conic of the points as the pass at
-// angle_step draws them in colour, the sweep made at preview_step(angle_step),
-// and the kind and equation in the equation line, which also names the
-// preview's step when it is coarser than the pass's.
-void show_drag_preview(const point_table& points, uint8_t colour);
+// angle_step draws them in colour (over the order of the points the pass
+// sweeps, a line pair whole), the sweep made at preview_step(angle_step),
+// and the kind and equation of the exact values in the equation line, which
+// also names the preview's step when it is coarser than the pass's.
+void show_drag_preview(const point_table& points, const exact_point_table& exact, uint8_t colour);
 // Hides it; the equation line shown before it comes back.
 void hide_drag_preview();
 

@@ -7,6 +7,7 @@
 
 #include "overlay/drawing.h"
 #include "platform/overlay_layer.h"
+#include "screen/layout.h"
 
 namespace overlay {
 
@@ -215,6 +216,11 @@ void preview_pixel(int16_t x, int16_t y)
 {
     const screen_rect area = plot_area();
     if (x < area.left || x > area.right || y < area.top || y > area.bottom)
+        return;
+    // The plot area's last row is the status fields' first: naming the kind
+    // after a pass clears it over the name field, so the pass leaves nothing
+    // of its own there.
+    if (y == maxy - 24 && x > field_divider && x < field_end)
         return;
     const int i = y * platform::screen_width + x;
     preview_bits[i / 32] |= 1u << (i % 32);

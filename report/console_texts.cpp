@@ -39,7 +39,7 @@ const char* conic_name(conic_kind kind)
     }
 }
 
-void show_summary(const point_table& points)
+void show_summary(const point_table& points, const exact_point_table* exact)
 {
     // More than one record was written during the run.
     const bool several = conic_counter > 2;
@@ -48,9 +48,15 @@ void show_summary(const point_table& points)
     else
         std::printf("\n\nOs 5 pontos utilizados na contrucao da conica foram:\n");
     // The conic of the points as they stand now, computed anew.
-    double A = 0, B = 0, C = 0, D = 0, E = 0, F = 0;
-    const conic_kind kind = fit_conic(points, A, B, C, D, E, F);
-    write_conic(stdout, points, A, B, C, D, E, F, kind);
+    static exact_point_table from_doubles;
+    if (exact == nullptr) {
+        exact_from_points(points, from_doubles);
+        exact = &from_doubles;
+    }
+    conic_fit fit;
+    fit_exact_conic(*exact, fit);
+    const double* k = fit.coefficient;
+    write_conic(stdout, points, k[0], k[1], k[2], k[3], k[4], k[5], fit.kind);
     if (several)
         std::printf("\nAs zantiro anteriores estao no arquivo %s\n", report_file_name);
     std::fflush(stdout);

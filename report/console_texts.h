@@ -1,6 +1,7 @@
 // Texts of the text screen: banner, kind names, closing summary.
 #pragma once
 
+#include "base/exact_value.h"
 #include "base/program_values.h"
 
 // The banner with the instructions of the mode (0 keyboard, otherwise mouse);
@@ -9,4 +10,5 @@ void show_banner(int16_t mode);
 // Display name of a kind: "Parabola", "Elipse", "Hiperbole", or three blanks.
 const char* conic_name(conic_kind kind);
 // The points and the conic through them, computed anew without a record.
-void show_summary(const point_table& points);
+// exact: the values the points were given as (their doubles when null).
+void show_summary(const point_table& points, const exact_point_table* exact = nullptr);

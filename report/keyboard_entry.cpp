@@ -134,9 +134,10 @@ void take_char(number_reader& r, int c)
     }
 }
 
-// Converts a complete token to a float: false when it is not a number or
-// lies beyond the float range. A value too small keeps what strtof gives.
-bool finish_number(const number_reader& r, float& value)
+// Converts a complete token to a float, and exact to the number typed (or
+// the float, see exact_from_decimal): false when it is not a number or lies
+// beyond the float range. A value too small keeps what strtof gives.
+bool finish_number(const number_reader& r, float& value, exact_value& exact)
 {
     if (!r.valid || !r.has_digit || r.part == after_e || r.part == after_exponent_sign)
         return false;
@@ -164,6 +165,8 @@ bool finish_number(const number_reader& r, float& value)
     if (errno == ERANGE && std::isinf(v))
         return false;
     value = v;
+    const long long typed_power = r.shift + (r.exponent_negative ? -r.exponent : r.exponent);
+    exact = exact_from_decimal(r.digits, r.kept, typed_power, r.negative, r.dropped_nonzero, v);
     return true;
 }
 
@@ -176,7 +179,7 @@ int next_char()
 
 // Reads the next whitespace-separated token as a value; shown receives its
 // first characters as a message shows them.
-read_result read_token(float& value, char (&shown)[shown_bytes + 1])
+read_result read_token(float& value, exact_value& exact, char (&shown)[shown_bytes + 1])
 {
     int c = next_char();
     while (c != EOF && is_blank(c))
@@ -200,7 +203,7 @@ read_result read_token(float& value, char (&shown)[shown_bytes + 1])
     if (c != EOF)
         std::ungetc(c, entry_input);
 
-    return finish_number(number, value) ? read_value : read_refused;
+    return finish_number(number, value, exact) ? read_value : read_refused;
 }
 
 void discard_line()
@@ -220,14 +223,14 @@ bool typed_at_terminal()
 // Writes the prompt and reads one value. At a terminal every refused token
 // is asked again; from a file or a pipe nobody could answer, so the first
 // refused token ends the entry. False when the entry ends (its message out).
-bool read_coordinate(const char* prompt, double& out)
+bool read_coordinate(const char* prompt, double& out, exact_value& exact)
 {
     for (;;) {
         std::fputs(prompt, stdout);
         std::fflush(stdout);
         float value = 0;
         char shown[shown_bytes + 1];
-        switch (read_token(value, shown)) {
+        switch (read_token(value, exact, shown)) {
         case read_value:
             out = static_cast<double>(value);
             return true;
@@ -251,12 +254,14 @@ bool read_coordinate(const char* prompt, double& out)
 
 }  // namespace
 
-int16_t read_points_keyboard(point_table& points)
+int16_t read_points_keyboard(point_table& points, exact_point_table* exact)
 {
+    static exact_point_table unused;
+    exact_point_table& typed = exact != nullptr ? *exact : unused;
     for (int k = 1; k <= 5; ++k) {
         std::printf("\n[ %do. ponto ]", k);
-        if (!read_coordinate("\n       Abscissa: ", points[k].x) ||
-            !read_coordinate("       Ordenada: ", points[k].y))
+        if (!read_coordinate("\n       Abscissa: ", points[k].x, typed[k].x) ||
+            !read_coordinate("       Ordenada: ", points[k].y, typed[k].y))
             return 0;
     }
     return 1;

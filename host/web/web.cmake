@@ -44,7 +44,9 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
     ${unit}/platform_screenshot_test.cpp ${unit}/platform_graphics_test.cpp
     ${unit}/platform_offscreen_run_test.cpp ${unit}/host_x11_error_test.cpp ${unit}/smoke_test.cpp
     ${unit}/host_animation_file_test.cpp
-    ${unit}/overlay_classroom_test.cpp)
+    ${unit}/overlay_classroom_test.cpp
+
+    ${unit}/geometry_wide_integer_test.cpp ${unit}/report_exact_fit_test.cpp)
   file(GLOB web_geometry_tests ${unit}/geometry_*.cpp ${unit}/base_*.cpp)
   list(REMOVE_ITEM web_geometry_tests ${web_left_out})
   # Also filtered out: the report's lock between two runs (emscripten's files

@@ -115,19 +115,19 @@ status=0
 printf 'zantiro: figura nao gravada: File too large\n' | cmp - err.txt || fail "picture past the size limit: message"
 cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "picture past the size limit: record"
 [ ! -e zantiro-001.png ] || fail "picture past the size limit: a partial picture was left"
-# The construction's animation past the limit (eight blocks: the record and
-# the picture fit): named once, the run goes on to its summary, status 1, and
+# The construction's animation past the limit (sixteen blocks: the record and
+# the picture with the construction over it fit): named once, the run goes on to its summary, status 1, and
 # neither a partial animation nor any other file is left.
 mkdir "$work/animation" && cd "$work/animation"
 status=0
-(ulimit -f 8; exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" --construcao \
+(ulimit -f 16; exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER setsid -w "$ZANTIRO" --construcao \
     0.01 0 k < ../ellipse/pontos.txt > out.txt 2> err.txt) || status=$?
 [ "$status" = 1 ] || fail "animation past the size limit: status $status"
 printf '%s\n' 'zantiro: figura gravada em zantiro-001.png' 'zantiro: animacao nao gravada: File too large' |
     cmp - err.txt || fail "animation past the size limit: messages"
 cmp out.txt ../ellipse/none/out.txt || fail "animation past the size limit: text screen"
 cmp zantiro.txt ../ellipse/none/zantiro.txt || fail "animation past the size limit: record"
-cmp zantiro-001.png ../ellipse/none/zantiro-001.png || fail "animation past the size limit: picture"
+[ "$("$PNG_PIXELS" zantiro-001.png)" = "640 480" ] || fail "animation past the size limit: picture"
 [ "$(ls -A | tr '\n' ' ')" = "err.txt out.txt zantiro-001.png zantiro.txt " ] ||
     fail "animation past the size limit: files left: $(ls -A)"
 echo "ok: no display"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/construction.h"
+#include "base/screen_map.h"
 #include "geometry/tracing.h"
 #include "overlay/scene.h"
 #include "platform/overlay_layer.h"
@@ -543,8 +544,11 @@ const conic_run conic_runs[] = {
      "Elipse: -0.5x\xC2\xB2 - 0.5y\xC2\xB2 - 0.5xy - 0.5x - 0.5y + 1 = 0"},
     {"Hyperbola", "1 1\n2 0.5\n-1 -1\n-2 -0.5\n0.5 2\n", paced_half_ms, 150, "Hiperbole: -xy + 1 = 0"},
     {"Parabola", "0 0\n1 1\n-1 1\n2 4\n-2 4\n", paced_half_ms, 150, "Parabola: -x\xC2\xB2 + y = 0"},
-    {"NoPivot", "-2 0\n-1 1\n0 -1\n2 0\n1 1\n", lone_lines_ms, 1,
+    // P2P5 parallel to P1P4: drawn over another order of the points.
+    {"NoPivotInTheGivenOrder", "-2 0\n-1 1\n0 -1\n2 0\n1 1\n", paced_half_ms, 150,
      "Elipse: 0.25x\xC2\xB2 + 0.875y\xC2\xB2 - 0.125y - 1 = 0"},
+    // Five points on a line: no order has a pivot, and no conic to name.
+    {"NoPivotInAnyOrder", "0 0\n1 1\n2 2\n3 3\n4 4\n", lone_lines_ms, 1, nullptr},
 };
 
 // The equation line of one row at the top-left corner of the frame: a black
@@ -649,7 +653,8 @@ TEST_P(ConstructionRun, LeavesThePictureAndRecordOfTheRunWithoutIt)
         EXPECT_EQ(shown.out, plain.out);
         EXPECT_EQ(framebuffer_copy(), plain_frame) << step;
         // The window ends with the kind and the equation over the picture.
-        expect_equation_line(shown_display.last_frame(), c.equation);
+        if (c.equation != nullptr)
+            expect_equation_line(shown_display.last_frame(), c.equation);
         EXPECT_FALSE(overlay::construction_on());
         // Paced whatever the step, one frame a refresh at most.
         const long long lasted = watch.gone - watch.first;
@@ -787,7 +792,8 @@ TEST_P(OffscreenAnimation, SavedBesideThePictureAtTenFramesASecond)
     // twin.
     const std::vector<uint8_t> saved = read_png_indices("zantiro-001.png", 640, 480);
     ASSERT_EQ(saved.size(), plain_picture.size());
-    expect_equation_line(saved, c.equation);
+    if (c.equation != nullptr)
+        expect_equation_line(saved, c.equation);
     int over = 0;
     for (size_t i = 24 * 640; i < saved.size(); ++i)
         if (saved[i] != plain_picture[i]) {
@@ -795,7 +801,9 @@ TEST_P(OffscreenAnimation, SavedBesideThePictureAtTenFramesASecond)
             ASSERT_NE(saved[i], 4) << i;
             ASSERT_NE(saved[i], 12) << i;
         }
-    EXPECT_GT(over, 1000);
+    // The construction's lines at least; five points on one line leave
+    // just that line and its labels.
+    EXPECT_GT(over, c.equation != nullptr ? 1000 : 400);
 
     const gif_frames gif = read_gif("zantiro-001.gif");
     const int paced = c.shown_ms / 100;  // frames of a tenth of a second
@@ -957,4 +965,37 @@ TEST_F(AnimationName, TakesANumberFreeForBothFiles)
               "zantiro: animacao gravada em zantiro-002.gif\n");
     EXPECT_EQ(read_bytes("zantiro-001.gif"), "");
     EXPECT_EQ(read_gif("zantiro-002.gif").last, read_png_indices("zantiro-002.png", 640, 480));
+}
+
+// Drawn over another order, the points keep their own numbers: each label
+// stands at the point of that number, and the pivot is that of the order
+// actually swept.
+TEST(ConstructionLabels, PointsKeepTheirNumbersInAnotherOrder)
+{
+    reset_program_values();
+    point_order order;
+    choose_order(no_pivot, order);
+    ASSERT_FALSE(order[1] == 1 && order[2] == 2 && order[3] == 3 && order[4] == 4 && order[5] == 5);
+    point_table swept;
+    reorder(no_pivot, order, swept);
+    ASSERT_TRUE(pivot_usable(swept));
+    overlay::construction_picture picture;
+    overlay::construction_picture_at(swept, 45.0, nullptr, &picture, &order);
+    int numbered = 0;
+    bool pivot = false;
+    for (int i = 0; i < picture.label_count; ++i) {
+        const overlay::overlay_label& l = picture.labels[i];
+        const char c = l.text[0];
+        if (c == 'F')
+            pivot = true;
+        if (c < '1' || c > '5' || l.text[1] != '\0')
+            continue;
+        ++numbered;
+        int16_t x, y;
+        ASSERT_TRUE(screen_map(no_pivot[c - '0'].x, no_pivot[c - '0'].y, &x, &y));
+        EXPECT_EQ(l.x, x) << c;
+        EXPECT_EQ(l.y, y) << c;
+    }
+    EXPECT_EQ(numbered, 5);
+    EXPECT_TRUE(pivot);
 }

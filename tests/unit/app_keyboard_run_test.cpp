@@ -94,23 +94,19 @@ TEST_F(KeyboardRun, RefusedValueFromAPipeEndsTheRunBeforeGraphics)
     EXPECT_EQ(r.report, "");
 }
 
-// Typed coordinates near the float maximum: where the fit overflows there is
-// no record and the summary names no kind, with zero coefficients; nearby
-// points whose fit stays finite are recorded as usual.
+// Typed coordinates near the float maximum: the fit is exact whatever the
+// magnitudes, so each is recorded with its kind (the corners' case has three
+// points on a line: a line pair, no kind) and no infinity or NaN shows.
 TEST_F(KeyboardRun, CoordinatesNearTheFloatMaximum)
 {
     const struct {
         const char* typed;
-        bool recorded;
+        const char* kind;
     } cases[] = {
-        {"3.4e38 0 0 3.4e38 -3.4e38 0 0 -3.4e38 2.4e38 2.4e38", false},
-        {"3.4e38 3.4e38 -3.4e38 3.4e38 3.4e38 -3.4e38 -3.4e38 -3.4e38 1e38 3.4e38", false},
-        {"1e38 1e38 2e38 3e38 -3e38 1e38 3.4e38 -2e38 -1e38 -3.4e38", true},
+        {"3.4e38 0 0 3.4e38 -3.4e38 0 0 -3.4e38 2.4e38 2.4e38", "Elipse"},
+        {"3.4e38 3.4e38 -3.4e38 3.4e38 3.4e38 -3.4e38 -3.4e38 -3.4e38 1e38 3.4e38", ""},
+        {"1e38 1e38 2e38 3e38 -3e38 1e38 3.4e38 -2e38 -1e38 -3.4e38", "Hiperbole"},
     };
-    const std::string zeros = "\nClassificacao: \n\n            2     2\n"
-                              "Equacao: A x + B y  + C xy + D x + E y + F = 0\n\n"
-                              "onde  A =     0.00000, B =     0.00000, C =     0.00000\n"
-                              "      D =     0.00000, E =     0.00000, F =     0.00000\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         display.key(5000);
@@ -118,11 +114,22 @@ TEST_F(KeyboardRun, CoordinatesNearTheFloatMaximum)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
-        if (c.recorded) {
-            EXPECT_NE(r.report.find("Conica N. 1 "), std::string::npos);
-        } else {
-            EXPECT_EQ(r.report, "");
-            EXPECT_EQ(r.out.substr(r.out.size() - zeros.size()), zeros) << r.out;
-        }
+        EXPECT_NE(r.report.find("Conica N. 1 "), std::string::npos);
+        EXPECT_NE(r.out.find(std::string("\nClassificacao: ") + c.kind + "\n"), std::string::npos) << r.out;
     }
+}
+
+// y = 3x² + 2 typed at x = 0, 1, 5, -4, 2: a parabola in the record and the
+// summary, its zero coefficients printed without a minus sign.
+TEST_F(KeyboardRun, TypedParabolaWithZeroCoefficients)
+{
+    display.key(5000);
+    const run_result r = run({"zantiro", "1", "0", "k"}, "0 2\n1 5\n5 77\n-4 50\n2 14\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string equation = "\nClassificacao: Parabola\n\n            2     2\n"
+                                 "Equacao: A x + B y  + C xy + D x + E y + F = 0\n\n"
+                                 "onde  A =    -1.00000, B =     0.00000, C =     0.00000\n"
+                                 "      D =     0.00000, E =     0.33333, F =    -0.66667\n";
+    EXPECT_NE(r.out.find(equation), std::string::npos) << r.out;
+    EXPECT_NE(r.report.find(with_crlf(equation)), std::string::npos) << r.report;
 }

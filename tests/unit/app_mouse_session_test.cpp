@@ -476,3 +476,17 @@ TEST_F(MouseSession, TitleGuidesEachPhase)
     };
     EXPECT_EQ(display.titles(), expected);
 }
+
+// Presses on pixels of the parabola y = x² / 2 (pixel (320 + 10k, 200 - k²)),
+// then P3 moved to another of its pixels: each conic is named a parabola,
+// exactly, in the records and the summary.
+TEST_F(MouseSession, PixelsOfAParabolaMakeAParabola)
+{
+    session s(display);
+    s.click(200, 56).click(260, 164).click(320, 200).click(370, 175).click(430, 79);
+    s.click(320, 200).click(290, 191).click(600, 50);
+    run_result r = run({"zantiro"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(count(r.report, "Classificacao: Parabola"), 2) << r.report;
+    EXPECT_TRUE(contains(r.out, "\nClassificacao: Parabola")) << r.out;
+}

@@ -7,7 +7,6 @@
 
 #include "base/program_values.h"
 #include "geometry/conic_fit.h"
-#include "geometry/determinant.h"
 #include "exact_rational.h"
 
 namespace {
@@ -18,8 +17,8 @@ struct fit_case {
     const char* what;
     world_point p[5];
     conic_kind kind;
-    double minors[6];      // A..F before normalisation; unknown where not checked
-    double coefficients[6];  // A..F as fit_conic leaves them
+    double minors[6];      // the exact cofactors A..F; unknown where not checked
+    double coefficients[6];  // A..F as fit_conic leaves them; unknown where not checked
     double conic_det;      // unknown where not checked
     double tolerance;      // 0: exact
 };
@@ -42,30 +41,38 @@ const fit_case fit_cases[] = {
      1e-12},
     {"five collinear points: every minor 0", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, conic_kind::none,
      {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, unknown, 0},
-    {"circle of radius 200: conic determinant below epsilon",
-     {{200, 0}, {0, 200}, {-200, 0}, {0, -200}, {120, 160}}, conic_kind::none,
+    // Exact, the kind does not depend on the scale: the same circle, and the
+    // same ellipse at a fiftieth of its size.
+    {"circle of radius 200", {{200, 0}, {0, 200}, {-200, 0}, {0, -200}, {120, 160}}, conic_kind::ellipse,
      {unknown, unknown, unknown, unknown, unknown, unknown}, {2.5e-5, 2.5e-5, 0, 0, 0, -1},
      -5e-9, 1e-12},
     {"circle of radius 100", {{100, 0}, {0, 100}, {-100, 0}, {0, -100}, {60, 80}}, conic_kind::ellipse,
      {unknown, unknown, unknown, unknown, unknown, unknown}, {1e-4, 1e-4, 0, 0, 0, -1},
      -8e-8, 1e-12},
-    {"ellipse scaled by 0.02: minors below epsilon, kept",
-     {{-0.04, 0}, {-0.04, 0.02}, {0, -0.04}, {0, 0.02}, {0.02, -0.04}}, conic_kind::none,
-     // A, B, C scale by 0.02^6, D, E by 0.02^7, F by 0.02^8.
-     {-36 * 6.4e-11, -36 * 6.4e-11, -36 * 6.4e-11, -36 * 1.28e-12, -36 * 1.28e-12,
-      72 * 2.56e-14},
-     {unknown, unknown, unknown, unknown, unknown, unknown}, unknown, 1e-20},
-    // Coordinates near the float maximum: the minor of F (degree 8 in the
-    // coordinates) overflows, and with it the normalisation.
-    {"float maximum on the axes: F overflows",
-     {{3.4e38f, 0}, {0, 3.4e38f}, {-3.4e38f, 0}, {0, -3.4e38f}, {2.4e38f, 2.4e38f}}, conic_kind::none,
-     {unknown, unknown, unknown, unknown, unknown, unknown}, {0, 0, 0, 0, 0, 0}, unknown, 0},
-    {"float maximum at the corners: F overflows",
+    {"ellipse scaled by 0.02", {{-0.04, 0}, {-0.04, 0.02}, {0, -0.04}, {0, 0.02}, {0.02, -0.04}},
+     conic_kind::ellipse, {unknown, unknown, unknown, unknown, unknown, unknown},
+     {-1, -1, -1, -0.02, -0.02, 0.0008}, unknown, 1e-12},
+    // Coordinates near the float maximum: the minors (degree 8 in the
+    // coordinates) are far beyond any double, and exact all the same.
+    {"float maximum on the axes: a circle",
+     {{3.4e38f, 0}, {0, 3.4e38f}, {-3.4e38f, 0}, {0, -3.4e38f}, {2.4e38f, 2.4e38f}}, conic_kind::ellipse,
+     {unknown, unknown, unknown, unknown, unknown, unknown}, {unknown, unknown, unknown, 0, 0, -1}, unknown, 0},
+    {"float maximum at the corners: three points on a line",
      {{3.4e38f, 3.4e38f}, {-3.4e38f, 3.4e38f}, {3.4e38f, -3.4e38f}, {-3.4e38f, -3.4e38f},
       {1e38f, 3.4e38f}},
-     conic_kind::none, {unknown, unknown, unknown, unknown, unknown, unknown}, {0, 0, 0, 0, 0, 0}, unknown, 0},
-    {"near the float maximum, every minor finite",
-     {{1e38f, 1e38f}, {2e38f, 3e38f}, {-3e38f, 1e38f}, {3.4e38f, -2e38f}, {-1e38f, -3.4e38f}}, conic_kind::none,
+     conic_kind::none, {unknown, unknown, unknown, unknown, unknown, unknown},
+     {unknown, unknown, unknown, unknown, unknown, 1}, unknown, 0},
+    // The capacity's worst case: doubles just below 2^128 beside doubles whose
+    // last bit is 2^-201, the largest common denominator with the largest
+    // magnitudes.
+    {"the integer's capacity: 2^128 beside 2^-201",
+     {{0x1.fffffffffffffp+127, 0x1.0000000000001p-149}, {-0x1.ffffffffffffdp+127, 0x1.0000000000003p-149},
+      {0x1.0000000000005p-149, -0x1.fffffffffffffp+127}, {0x1.8000000000001p+126, 0x1.8p+126},
+      {-0x1.4p+125, 0x1.c000000000007p+126}},
+     conic_kind::ellipse, {unknown, unknown, unknown, unknown, unknown, unknown},
+     {unknown, unknown, unknown, unknown, unknown, unknown}, unknown, 0},
+    {"near the float maximum",
+     {{1e38f, 1e38f}, {2e38f, 3e38f}, {-3e38f, 1e38f}, {3.4e38f, -2e38f}, {-1e38f, -3.4e38f}}, conic_kind::hyperbola,
      {unknown, unknown, unknown, unknown, unknown, unknown}, {unknown, unknown, unknown, unknown, unknown, -1},
      unknown, 0},
 };
@@ -75,23 +82,6 @@ void load(point_table& points, const fit_case& c)
     points[0] = {unknown, unknown};  // never read
     for (int i = 1; i <= 5; ++i)
         points[i] = c.p[i - 1];
-}
-
-// The minors as the cofactors of the first row of the 6 x 6 determinant,
-// filled here independently of fit_conic.
-void minors(const point_table& points, double out[6])
-{
-    for (int skip = 0; skip < 6; ++skip) {
-        matrix8 a = {};
-        for (int i = 1; i <= 5; ++i) {
-            const double x = points[i].x, y = points[i].y;
-            const double row[6] = {x * x, y * y, x * y, x, y, 1.0};
-            for (int m = 0, c = 1; m < 6; ++m)
-                if (m != skip)
-                    a[i][c++] = row[m];
-        }
-        out[skip] = skip % 2 == 1 ? -determinant(a, 5) : determinant(a, 5);
-    }
 }
 
 void expect_value(double actual, double expected, double tolerance, const char* name)
@@ -106,10 +96,9 @@ void expect_value(double actual, double expected, double tolerance, const char* 
 
 const char* const names[6] = {"A", "B", "C", "D", "E", "F"};
 
-// The fit's coefficients against the exact ones: the exact minors of the
-// points divided by their largest magnitude, or the minors themselves when
-// that magnitude is below epsilon; its minors against the table and the
-// exact minors; its conic determinant, taken exactly, against the table.
+// The fit's kind and coefficients against the exact ones, from the points'
+// doubles as rationals: the exact minors over their largest magnitude, each
+// the nearest double; the table's values, written by hand, against both.
 TEST(ConicFit, Cases)
 {
     reset_program_values();
@@ -118,41 +107,24 @@ TEST(ConicFit, Cases)
         point_table points;
         load(points, c);
         double k[6];
-        const conic_kind kind = fit_conic(points, k[0], k[1], k[2], k[3], k[4], k[5]);
+        bool determined = false;
+        const conic_kind kind = fit_conic(points, k[0], k[1], k[2], k[3], k[4], k[5], &determined);
         EXPECT_EQ(kind, c.kind);
 
-        double x[5], y[5];
-        for (int i = 0; i < 5; ++i) {
+        std::array<mpq_class, 5> x, y;
+        for (size_t i = 0; i < 5; ++i) {
             x[i] = c.p[i].x;
             y[i] = c.p[i].y;
         }
         const std::array<mpq_class, 6> exact = exact_minors(x, y);
-        mpq_class largest = 0;
-        for (const mpq_class& v : exact)
-            if (abs(v) > largest)
-                largest = abs(v);
-        const bool normalised = largest >= mpq_class(epsilon);
-
-        double m[6];
-        minors(points, m);
-        bool finite = true;
+        const exact_answer want = exact_fit(exact);
+        EXPECT_EQ(kind, want.kind);
+        EXPECT_EQ(determined, want.determined);
         for (int i = 0; i < 6; ++i) {
-            const double want_minor = exact[static_cast<size_t>(i)].get_d();
-            expect_value(m[i], c.minors[i], c.tolerance, names[i]);
-            // Relative to the largest minor: the program's minors are rounded.
-            const double scale = std::fmin(std::fmax(1.0, largest.get_d()), DBL_MAX);
-            if (std::isfinite(m[i]))
-                expect_value(m[i], want_minor, std::fmax(c.tolerance, 1e-15) * scale, names[i]);
+            expect_value(exact[static_cast<size_t>(i)].get_d(), c.minors[i], c.tolerance, names[i]);
+            EXPECT_EQ(k[i], want.coefficients[i]) << names[i];
+            EXPECT_FALSE(std::signbit(k[i]) && k[i] == 0) << names[i] << " is -0";
             expect_value(k[i], c.coefficients[i], c.tolerance, names[i]);
-            finite = finite && std::isfinite(m[i]);
-        }
-        // Zeros when a minor overflowed.
-        for (int i = 0; i < 6; ++i) {
-            const double want = !finite      ? 0.0
-                                : normalised ? mpq_class(exact[static_cast<size_t>(i)] / largest).get_d()
-                                             : exact[static_cast<size_t>(i)].get_d();
-            // Normalised, the largest is 1: the same bound as for the minors.
-            expect_value(k[i], want, normalised ? std::fmax(c.tolerance, 1e-15) : c.tolerance, names[i]);
         }
         if (!std::isnan(c.conic_det)) {
             EXPECT_NEAR(exact_conic_determinant(k).get_d(), c.conic_det, 1e-12);
@@ -160,14 +132,14 @@ TEST(ConicFit, Cases)
     }
 }
 
-// The points determine a conic (there is a record to write) unless the fit
-// stops at its normalisation.
-TEST(ConicFit, DeterminedOnlyAfterNormalisation)
+// Only points on which every minor vanishes determine nothing: a line pair
+// (three points on a line) is recorded, with an empty kind.
+TEST(ConicFit, DeterminedUnlessEveryMinorIsZero)
 {
     const struct {
         int index;
         int64_t records;
-    } record_cases[] = {{1, 1}, {5, 1}, {6, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 1}};
+    } record_cases[] = {{1, 1}, {5, 1}, {6, 0}, {9, 1}, {10, 1}, {11, 1}, {12, 1}};
 
     for (const auto& r : record_cases) {
         const fit_case& c = fit_cases[r.index];

@@ -1,128 +1,14 @@
-// Cases whose last bits, kind or pixel depend on evaluating in the extended
-// format and rounding to doubles at the stores, each checked against the
-// independent models of reference_numbers.h.
+// A pixel that depends on evaluating in the extended format and rounding to
+// doubles at the stores.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <string>
+#include <cmath>
 
 #include "base/program_values.h"
-#include "geometry/conic_fit.h"
-#include "geometry/determinant.h"
-#include "geometry/tracing.h"
-#include "exact_rational.h"
-#include "reference_numbers.h"
 #include "base/screen_map.h"
+#include "geometry/tracing.h"
 
 namespace {
-
-bool same_bits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-struct determinant_case {
-    const char* name;
-    int n;
-    double block[5][5];
-};
-
-const determinant_case determinant_cases[] = {
-    {"order3_low_bit_down", 3, {{0.52, -6.85, -0.71}, {3.68, 1.88, -6.37}, {7.27, 1.05, -4.67}}},
-    {"order3_low_bit_up", 3, {{-5.17, 0.84, 8.29}, {-0.42, 4.86, -0.96}, {-6.36, -0.95, -3.49}}},
-    {"order5_last_bits", 5,
-     {{1.81, -8.78, -4.6, 5.3, -7.8},
-      {-0.42, 3.93, 0.79, -5.54, 7.53},
-      {2.38, 2.81, 7.43, -9.75, 1.96},
-      {-1.49, 4.57, -6.96, 2.82, 8.85},
-      {-1.07, -5.5, -4.12, 7.46, -7.4}}},
-};
-
-class ExtendedDeterminant : public ::testing::TestWithParam<determinant_case> {};
-
-TEST_P(ExtendedDeterminant, MatchesTheExtendedModel)
-{
-    const determinant_case& c = GetParam();
-    matrix8 a = {}, as_extended = {}, as_double = {};
-    for (int r = 1; r <= c.n; ++r)
-        for (int col = 1; col <= c.n; ++col)
-            a[r][col] = as_extended[r][col] = as_double[r][col] = c.block[r - 1][col - 1];
-    const double expected = model_determinant<model_extended>(as_extended, c.n);
-    // The model itself lies within a few roundings of the exact value.
-    std::array<std::array<mpq_class, 5>, 5> exact_block;
-    for (int r = 0; r < c.n; ++r)
-        for (int col = 0; col < c.n; ++col)
-            exact_block[static_cast<size_t>(r)][static_cast<size_t>(col)] = c.block[r][col];
-    const double exact = exact_determinant(exact_block, c.n).get_d();
-    ASSERT_NEAR(expected, exact, 1e-12 * std::fabs(exact));
-    // The case only means something if plain doubles give another value.
-    ASSERT_FALSE(same_bits(expected, model_determinant<double>(as_double, c.n)));
-    const double got = determinant(a, static_cast<int16_t>(c.n));
-    EXPECT_TRUE(same_bits(got, expected)) << got << " vs " << expected;
-    for (int r = 1; r <= c.n; ++r)
-        for (int col = 1; col <= c.n; ++col)
-            EXPECT_TRUE(same_bits(a[r][col], as_extended[r][col])) << r << "," << col;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ExtendedDeterminant, ::testing::ValuesIn(determinant_cases),
-                         [](const auto& test) { return std::string(test.param.name); });
-
-struct fit_case {
-    const char* name;
-    double x[5], y[5];
-    bool kind_differs;  // plain doubles would give another kind
-};
-
-// Points of the 0.02 grid that mouse presses give.
-const fit_case fit_cases[] = {
-    // On a parabola: the discriminant's sign decides the kind.
-    {"parabola_grid_ellipse_not_hyperbola",
-     {0.5, 0.18, -0.48, 1.2, 0.32}, {-1.42, -1.18, -1.84, -3.22, -1.24}, true},
-    {"parabola_grid_hyperbola_not_ellipse",
-     {-0.56, -2.04, -1.98, -0.5, -1.24}, {2.66, 3.02, 2.66, 3.02, 0.62}, true},
-    {"coefficients_last_bits",
-     {-4.28, -1.44, 0, 6.18, 5.9}, {-1.42, 1.98, 1.1, -0.54, -4.7}, false},
-};
-
-conic_kind model_kind(const model_fit_result& r)
-{
-    if (!(std::fabs(r.conic_det) >= 1e-8))
-        return conic_kind::none;
-    if (r.discriminant > 0 && r.conic_det * r.trace < 0)
-        return conic_kind::ellipse;
-    if (r.discriminant > 0 && r.conic_det * r.trace > 0)
-        return conic_kind::imaginary_ellipse;
-    if (r.discriminant < 0)
-        return conic_kind::hyperbola;
-    return conic_kind::parabola;
-}
-
-class ExtendedFit : public ::testing::TestWithParam<fit_case> {};
-
-TEST_P(ExtendedFit, MatchesTheExtendedModel)
-{
-    const fit_case& c = GetParam();
-    const model_fit_result expected = model_fit<model_extended>(c.x, c.y);
-    const model_fit_result as_double = model_fit<double>(c.x, c.y);
-    bool differs = false;
-    for (int k = 0; k < 6; ++k)
-        differs = differs || !same_bits(expected.coefficients[k], as_double.coefficients[k]);
-    ASSERT_TRUE(differs);
-    ASSERT_EQ(model_kind(expected) != model_kind(as_double), c.kind_differs);
-
-    point_table points = {};
-    for (int i = 1; i <= 5; ++i)
-        points[i] = {c.x[i - 1], c.y[i - 1]};
-    double got[6];
-    const conic_kind kind = fit_conic(points, got[0], got[1], got[2], got[3], got[4], got[5]);
-    for (int k = 0; k < 6; ++k)
-        EXPECT_TRUE(same_bits(got[k], expected.coefficients[k]))
-            << "ABCDEF"[k] << ": " << got[k] << " vs " << expected.coefficients[k];
-    EXPECT_EQ(kind, model_kind(expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ExtendedFit, ::testing::ValuesIn(fit_cases),
-                         [](const auto& test) { return std::string(test.param.name); });
 
 void first_point(world_point x, void* context)
 {
