@@ -1,0 +1,194 @@
+// Long sweeps on one thread and on several: the threads the affinity mask
+// gives, the workers that could not start, and the CPU time (every thread's,
+// user and system, from getrusage) of the same pass on each count against
+// one thread's. Each processor count runs in a child process whose affinity
+// mask holds that many processors, as a run under taskset would, so that
+// its workers are made under that mask at its start.
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/pass.h"
+#include "base/program_values.h"
+#include "geometry/sweep_threads.h"
+#include "host/display.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "screen/layout.h"
+#include "tests/support/headless.h"
+
+namespace {
+
+const point_table ellipse = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
+
+double cpu_seconds()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+double system_seconds()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) * 1e-6;
+}
+
+int process_threads()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return std::atoi(line.c_str() + 8);
+    return -1;
+}
+
+// The first count processors of the allowed set.
+bool keep_processors(int count)
+{
+    cpu_set_t all, some;
+    if (sched_getaffinity(0, sizeof all, &all) != 0)
+        return false;
+    CPU_ZERO(&some);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&some) < count; ++cpu)
+        if (CPU_ISSET(cpu, &all))
+            CPU_SET(cpu, &some);
+    return CPU_COUNT(&some) == count && sched_setaffinity(0, sizeof some, &some) == 0;
+}
+
+struct figures {
+    int processors = 0;
+    int threads = 0;          // sweep_threads()
+    int workers = 0;          // made
+    int create_error = 0;
+    int process_threads = 0;  // after start-up
+    double wall = 0;          // fastest pass, s
+    double cpu = 0;           // the least CPU of a pass, s
+    double system = 0;        // its system share, s
+};
+
+// In a child restricted to the given processors: start-up as the program's,
+// then passes at the step, the fastest and the least CPU of them.
+figures measure(int processors, double step, int passes)
+{
+    figures f;
+    f.processors = processors;
+    f.threads = sweep_threads();
+    start_sweep_threads();
+    f.workers = sweep_workers();
+    f.create_error = sweep_workers_error();
+    f.process_threads = process_threads();
+    host::headless_display display(true);
+    platform::use_terminal(false);
+    host::use_display(&display);
+    reset_program_values();
+    if (!start_graphics())
+        return f;
+    select_plot_area();
+    angle_step = step;
+    f.wall = f.cpu = 1e30;
+    for (int i = 0; i < passes; ++i) {
+        const double c0 = cpu_seconds(), s0 = system_seconds();
+        const auto w0 = std::chrono::steady_clock::now();
+        trace_conic(ellipse);
+        const auto w1 = std::chrono::steady_clock::now();
+        const double c = cpu_seconds() - c0, s = system_seconds() - s0;
+        f.wall = std::min(f.wall, std::chrono::duration<double>(w1 - w0).count());
+        if (c < f.cpu) {
+            f.cpu = c;
+            f.system = s;
+        }
+    }
+    closegraph();
+    host::use_display(nullptr);
+    return f;
+}
+
+// Runs measure in a child process and returns its figures.
+bool measure_in_child(int processors, double step, int passes, figures* f)
+{
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe_ends[0]);
+        figures mine;
+        if (keep_processors(processors))
+            mine = measure(processors, step, passes);
+        const bool sent = write(pipe_ends[1], &mine, sizeof mine) == static_cast<ssize_t>(sizeof mine);
+        _exit(sent ? 0 : 1);
+    }
+    close(pipe_ends[1]);
+    const bool got = child > 0 && read(pipe_ends[0], f, sizeof *f) == static_cast<ssize_t>(sizeof *f);
+    close(pipe_ends[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return got && f->processors == processors;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The step of the long sweep and the passes of each count; the default a
+    // sweep of 36 million steps.
+    const double step = argc > 1 ? std::atof(argv[1]) : 1e-5;
+    const int passes = argc > 2 ? std::atoi(argv[2]) : 5;
+    cpu_set_t allowed;
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    const int available = CPU_COUNT(&allowed);
+
+    std::vector<int> counts = {1, 2, 3, 4, 8, available};
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    counts.erase(std::remove_if(counts.begin(), counts.end(), [&](int n) { return n > available; }),
+                 counts.end());
+
+    std::printf("Long sweeps on threads: the ellipse at step %g, %d passes on each count, each count "
+                "in a process restricted to that many processors\n",
+                step, passes);
+    std::printf("%10s %8s %8s %8s %9s %9s %9s %12s %9s\n", "processors", "threads", "workers",
+                "process", "wall ms", "CPU ms", "system", "CPU/1 thread", "speed-up");
+    figures one;
+    bool all_started = true;
+    double worst = 0;
+    for (int n : counts) {
+        figures f;
+        if (!measure_in_child(n, step, passes, &f)) {
+            std::printf("%10d  (could not be measured)\n", n);
+            continue;
+        }
+        if (n == 1)
+            one = f;
+        const double cpu_ratio = one.cpu > 0 ? f.cpu / one.cpu : -1;
+        if (n > 1)
+            worst = std::max(worst, cpu_ratio);
+        std::printf("%10d %8d %8d %8d %9.1f %9.1f %9.1f %12.3f %9.2f\n", n, f.threads, f.workers,
+                    f.process_threads, f.wall * 1e3, f.cpu * 1e3, f.system * 1e3, cpu_ratio,
+                    one.wall > 0 ? one.wall / f.wall : -1);
+        if (f.workers != f.threads - 1) {
+            all_started = false;
+            std::printf("  WORKERS NOT STARTED: %d of %d, pthread_create: %s\n", f.threads - 1 - f.workers,
+                        f.threads - 1, std::strerror(f.create_error));
+        }
+    }
+    std::printf("threads from the affinity mask, at most 8 (target): %s\n",
+                all_started ? "every worker started" : "SOME WORKERS DID NOT START");
+    std::printf("threaded sweep's CPU over one thread's, the largest (target <= 1.15): %.3f\n", worst);
+    return all_started ? 0 : 1;
+}
