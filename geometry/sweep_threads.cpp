@@ -11,7 +11,6 @@ namespace {
 
 constexpr int max_threads = 8;
 constexpr int max_workers = max_threads - 1;
-constexpr int slots = 4 * max_threads;
 
 // A worker's own use of its stack is a few kilobytes, but the C library puts
 // the thread's static thread-local storage at the top of the stack it is
@@ -26,18 +25,30 @@ constexpr bool sanitized = false;
 #endif
 constexpr size_t stack_size = sanitized ? 4 << 20 : 256 << 10;
 
-// Block k goes into slot k % slots when the slot's turn is k, that is once
-// the caller has taken block k - slots; ready once it is filled. turn and
-// ready are under the lock; the block itself is written by the thread that
-// took block k, outside the lock, and read by the caller once it is ready.
+// Each thread that computes (the caller, then the workers) has its own
+// slots, so that a thread writes its blocks again and again into the same
+// memory, which stays in its cache, and the caller's own blocks are in its
+// cache when it hands them on. A slot is free, being filled, or ready with
+// its block; state and block are under the lock, the pixels are written by
+// the slot's thread outside it and read by the caller once the slot is
+// ready.
+constexpr int slots_per_thread = 4;
+enum slot_state : int8_t { slot_free, slot_filling, slot_ready };
 struct slot {
-    int64_t turn = 0;
-    bool ready = false;
-    pthread_cond_t turn_came = PTHREAD_COND_INITIALIZER;  // a worker waits here for its turn
+    slot_state state = slot_free;
     int n = 0;
     int undecided = 0;
     sweep_block b;
 };
+slot ring[max_threads][slots_per_thread];
+
+// The blocks between the caller's next one and the first that no thread has
+// taken are in slots or in the hands of a thread waiting for a slot of its
+// own: at most max_threads * (slots_per_thread + 1), so fewer than window.
+// where[k % window] is the slot of block k once it is ready.
+constexpr int window = 64;
+static_assert(window > max_threads * (slots_per_thread + 1));
+slot* where[window];
 
 // The sweep in progress, all under the lock. A worker joins a sweep only
 // while it is open; the caller closes it and waits for every worker that
@@ -56,13 +67,12 @@ struct sweep_state {
     int seats = 0;            // workers that may still join
     int busy = 0;             // workers inside the sweep
 };
-
-slot ring[slots];
 sweep_state current;
 
 pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t opened = PTHREAD_COND_INITIALIZER;  // workers wait here between sweeps
 pthread_cond_t filled = PTHREAD_COND_INITIALIZER;  // the caller: its block is ready, or a worker left
+pthread_cond_t freed[max_threads];                 // thread i: a slot of its own is free, or the sweep closed
 
 int started = 0;        // workers made
 int create_error = 0;   // the last failed pthread_create's
@@ -70,41 +80,53 @@ alignas(64) unsigned char stacks[max_workers][stack_size];
 
 int chosen = 0;  // 0: not set
 
-// Computes block k into its slot. Called with the lock held, which it
-// releases while it computes.
-void fill(int64_t k)
+// A free slot of thread i, or null. Under the lock.
+slot* free_slot(int i)
 {
-    slot& s = ring[k % slots];
+    for (slot& s : ring[i])
+        if (s.state == slot_free)
+            return &s;
+    return nullptr;
+}
+
+// Computes block k into the free slot s. Called with the lock held, which it
+// releases while it computes.
+void fill(int64_t k, slot& s)
+{
     const int64_t first = k * block_steps;
     const int n = static_cast<int>(std::min<int64_t>(block_steps, current.steps - first));
     int (*const work)(int64_t, int, sweep_block*, const void*) = current.work;
     const void* const job = current.job;
+    s.state = slot_filling;
     pthread_mutex_unlock(&lock);
     s.n = n;
     s.undecided = work(first, n, &s.b, job);
     pthread_mutex_lock(&lock);
-    s.ready = true;
+    s.state = slot_ready;
+    where[k % window] = &s;
     if (current.awaited == k)
         pthread_cond_signal(&filled);
 }
 
-// Takes blocks until none is left or the sweep is closed; a block whose slot
-// is still in use waits for its turn. Called with the lock held.
-void work_on_sweep()
+// Worker i takes blocks until none is left or the sweep is closed; while its
+// slots are all in use it waits for the caller to free one. Called with the
+// lock held.
+void work_on_sweep(int i)
 {
     while (!current.stop && current.next_block < current.blocks) {
         const int64_t k = current.next_block++;
-        slot& s = ring[k % slots];
-        while (s.turn != k && !current.stop)
-            pthread_cond_wait(&s.turn_came, &lock);
+        slot* s;
+        while ((s = free_slot(i)) == nullptr && !current.stop)
+            pthread_cond_wait(&freed[i], &lock);
         if (current.stop)
             return;
-        fill(k);
+        fill(k, *s);
     }
 }
 
-void* worker(void*)
+void* worker(void* index)
 {
+    const int i = static_cast<int>(reinterpret_cast<intptr_t>(index));
     pthread_mutex_lock(&lock);
     int64_t seen = current.generation;
     for (;;) {
@@ -115,7 +137,7 @@ void* worker(void*)
             continue;
         --current.seats;
         ++current.busy;
-        work_on_sweep();
+        work_on_sweep(i);
         if (--current.busy == 0)
             pthread_cond_signal(&filled);
     }
@@ -145,7 +167,9 @@ bool start_workers(int n)
         pthread_attr_setstack(&attr, stacks[started], stack_size);
         pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
         pthread_t thread;
-        const int error = pthread_create(&thread, &attr, worker, nullptr);
+        pthread_cond_init(&freed[started + 1], nullptr);
+        const int error = pthread_create(&thread, &attr, worker,
+                                         reinterpret_cast<void*>(static_cast<intptr_t>(started + 1)));
         pthread_attr_destroy(&attr);
         if (error != 0) {
             create_error = error;
@@ -224,10 +248,11 @@ int64_t sweep_on_threads(int64_t steps, int threads,
 
     // threads - 1 workers join; the others sleep on.
     pthread_mutex_lock(&lock);
-    for (int i = 0; i < slots; ++i) {
-        ring[i].turn = i;
-        ring[i].ready = false;
-    }
+    for (auto& own : ring)
+        for (slot& s : own)
+            s.state = slot_free;
+    for (slot*& w : where)
+        w = nullptr;
     current.steps = steps;
     current.blocks = blocks;
     current.work = work;
@@ -245,30 +270,33 @@ int64_t sweep_on_threads(int64_t steps, int threads,
             pthread_cond_signal(&opened);
 
     // The caller computes a block itself whenever the one it is to hand on
-    // next is not ready and a slot is free, and sleeps only when neither.
+    // next is not ready and a slot of its own is free, and sleeps only when
+    // neither.
     int64_t handed = 0;
     for (int64_t k = 0; k < blocks; ++k) {
-        slot& s = ring[k % slots];
-        while (!s.ready) {
-            const int64_t m = current.next_block;
-            if (m < blocks && ring[m % slots].turn == m) {
-                ++current.next_block;
-                fill(m);
+        slot*& ready = where[k % window];
+        while (ready == nullptr) {
+            slot* own = current.next_block < blocks ? free_slot(0) : nullptr;
+            if (own != nullptr) {
+                fill(current.next_block++, *own);
             } else {
                 current.awaited = k;
                 pthread_cond_wait(&filled, &lock);
                 current.awaited = -1;
             }
         }
+        slot& s = *ready;
+        ready = nullptr;
         pthread_mutex_unlock(&lock);
         *undecided += s.undecided;
         int taken = 0;
         const bool going = take(s.b, s.n, k * block_steps, context, &taken);
         handed += taken;
         pthread_mutex_lock(&lock);
-        s.ready = false;
-        s.turn = k + slots;
-        pthread_cond_signal(&s.turn_came);
+        s.state = slot_free;
+        const int owner = static_cast<int>((&s - &ring[0][0]) / slots_per_thread);
+        if (owner != 0)
+            pthread_cond_signal(&freed[owner]);
         if (!going) {
             *stopped = true;
             break;
@@ -276,8 +304,8 @@ int64_t sweep_on_threads(int64_t steps, int threads,
     }
     current.stop = true;
     current.open = false;
-    for (slot& s : ring)
-        pthread_cond_signal(&s.turn_came);
+    for (int i = 1; i <= started; ++i)
+        pthread_cond_signal(&freed[i]);
     while (current.busy != 0)
         pthread_cond_wait(&filled, &lock);
     pthread_mutex_unlock(&lock);
