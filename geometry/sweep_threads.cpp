@@ -127,8 +127,9 @@ void work_on_sweep(int i)
 void* worker(void* index)
 {
     const int i = static_cast<int>(reinterpret_cast<intptr_t>(index));
+    // A sweep opened before this thread first ran is joined too.
+    int64_t seen = 0;
     pthread_mutex_lock(&lock);
-    int64_t seen = current.generation;
     for (;;) {
         while (current.generation == seen)
             pthread_cond_wait(&opened, &lock);
