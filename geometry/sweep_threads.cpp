@@ -25,17 +25,18 @@ constexpr bool sanitized = false;
 #endif
 constexpr size_t stack_size = sanitized ? 4 << 20 : 256 << 10;
 
-// Each thread that computes (the caller, then the workers) has its own
+// Each thread that computes (0 the caller, then the workers) has its own
 // slots, so that a thread writes its blocks again and again into the same
 // memory, which stays in its cache, and the caller's own blocks are in its
-// cache when it hands them on. A slot is free, being filled, or ready with
-// its block; state and block are under the lock, the pixels are written by
-// the slot's thread outside it and read by the caller once the slot is
-// ready.
-constexpr int slots_per_thread = 4;
+// cache when it hands them on; enough of them that a worker seldom waits for
+// the caller to hand on a block. A slot is free, being filled, or ready; its
+// state is under the lock, its block is written by its thread outside the
+// lock and read by the caller once the slot is ready.
+constexpr int slots_per_thread = 8;
 enum slot_state : int8_t { slot_free, slot_filling, slot_ready };
-struct slot {
+struct alignas(64) slot {
     slot_state state = slot_free;
+    int8_t owner = 0;  // the thread whose slot it is
     int n = 0;
     int undecided = 0;
     sweep_block b;
@@ -46,15 +47,15 @@ slot ring[max_threads][slots_per_thread];
 // taken are in slots or in the hands of a thread waiting for a slot of its
 // own: at most max_threads * (slots_per_thread + 1), so fewer than window.
 // where[k % window] is the slot of block k once it is ready.
-constexpr int window = 64;
+constexpr int window = 128;
 static_assert(window > max_threads * (slots_per_thread + 1));
-slot* where[window];
+alignas(64) slot* where[window];
 
 // The sweep in progress, all under the lock. A worker joins a sweep only
 // while it is open; the caller closes it and waits for every worker that
 // joined to leave before it returns, so that the next sweep finds the slots
 // and this record unused.
-struct sweep_state {
+struct alignas(64) sweep_state {
     int64_t steps = 0;
     int64_t blocks = 0;
     int (*work)(int64_t, int, sweep_block*, const void*) = nullptr;
@@ -69,7 +70,7 @@ struct sweep_state {
 };
 sweep_state current;
 
-pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+alignas(64) pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t opened = PTHREAD_COND_INITIALIZER;  // workers wait here between sweeps
 pthread_cond_t filled = PTHREAD_COND_INITIALIZER;  // the caller: its block is ready, or a worker left
 pthread_cond_t freed[max_threads];                 // thread i: a slot of its own is free, or the sweep closed
@@ -249,9 +250,11 @@ int64_t sweep_on_threads(int64_t steps, int threads,
 
     // threads - 1 workers join; the others sleep on.
     pthread_mutex_lock(&lock);
-    for (auto& own : ring)
-        for (slot& s : own)
+    for (int i = 0; i < max_threads; ++i)
+        for (slot& s : ring[i]) {
             s.state = slot_free;
+            s.owner = static_cast<int8_t>(i);
+        }
     for (slot*& w : where)
         w = nullptr;
     current.steps = steps;
@@ -272,7 +275,8 @@ int64_t sweep_on_threads(int64_t steps, int threads,
 
     // The caller computes a block itself whenever the one it is to hand on
     // next is not ready and a slot of its own is free, and sleeps only when
-    // neither.
+    // neither: it never waits while there is work, and waits without using
+    // the processor.
     int64_t handed = 0;
     for (int64_t k = 0; k < blocks; ++k) {
         slot*& ready = where[k % window];
@@ -295,9 +299,8 @@ int64_t sweep_on_threads(int64_t steps, int threads,
         handed += taken;
         pthread_mutex_lock(&lock);
         s.state = slot_free;
-        const int owner = static_cast<int>((&s - &ring[0][0]) / slots_per_thread);
-        if (owner != 0)
-            pthread_cond_signal(&freed[owner]);
+        if (s.owner != 0)
+            pthread_cond_signal(&freed[s.owner]);
         if (!going) {
             *stopped = true;
             break;
