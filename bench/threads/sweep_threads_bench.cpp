@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/pass.h"
@@ -74,6 +76,7 @@ struct figures {
     int create_error = 0;
     int process_threads = 0;  // after start-up
     pass_figures one, many;
+    double machine = 0;  // the floor's CPU a thread with threads at once, over one alone
 };
 
 void time_pass(pass_figures* p, int passes)
@@ -91,6 +94,47 @@ void time_pass(pass_figures* p, int passes)
         p->system = seconds(u1.ru_stime) - seconds(u0.ru_stime);
     }
     p->switches += (u1.ru_nvcsw - u0.ru_nvcsw) / passes;
+}
+
+// The machine's own share, beside the sweep: a loop over a private buffer,
+// its CPU time on one thread alone, then the mean on each of `threads`
+// threads running it at once. Threads that share nothing still pay for
+// sharing the processor's caches, memory and clock.
+volatile double loop_sink;
+
+double private_loop_seconds()
+{
+    timespec t0, t1;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    static thread_local double buffer[8192];
+    double x = 1.0;
+    for (int k = 0; k < 40000; ++k) {
+        for (double& b : buffer)
+            b = x * 0.5 + b * 0.999;
+        x += 1e-12;
+    }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    loop_sink = buffer[5];
+    return static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-9;
+}
+
+double machine_share(int threads, int passes)
+{
+    double alone = 1e30, together = 1e30;
+    for (int p = 0; p < passes; ++p) {
+        alone = std::min(alone, private_loop_seconds());
+        std::vector<double> each(static_cast<size_t>(threads));
+        std::vector<std::thread> running;
+        for (int i = 0; i < threads; ++i)
+            running.emplace_back([&each, i] { each[static_cast<size_t>(i)] = private_loop_seconds(); });
+        double sum = 0;
+        for (int i = 0; i < threads; ++i) {
+            running[static_cast<size_t>(i)].join();
+            sum += each[static_cast<size_t>(i)];
+        }
+        together = std::min(together, sum / threads);
+    }
+    return together / alone;
 }
 
 // In a child restricted to the given processors: start-up as the program's,
@@ -120,6 +164,7 @@ figures measure(int processors, double step, int passes)
     }
     closegraph();
     host::use_display(nullptr);
+    f.machine = machine_share(f.threads, passes);
     return f;
 }
 
@@ -170,11 +215,11 @@ int main(int argc, char** argv)
     std::printf("Long sweeps on threads: the ellipse at step %g, %d passes on one thread and %d on all "
                 "alternately, in a process restricted to that many processors\n",
                 step, passes, passes);
-    std::printf("%10s %7s %7s %7s | %8s %8s %6s | %8s %8s %6s %8s | %9s %8s\n", "processors", "threads",
-                "workers", "process", "1: wall", "CPU", "system", "N: wall", "CPU", "system", "sleeps",
-                "CPU N/1", "speed-up");
+    std::printf("%10s %7s %7s %7s | %8s %8s %6s | %8s %8s %6s %8s | %9s %8s %8s\n", "processors",
+                "threads", "workers", "process", "1: wall", "CPU", "system", "N: wall", "CPU", "system",
+                "sleeps", "CPU N/1", "speed-up", "machine");
     bool all_started = true;
-    double worst = 0;
+    double worst = 0, worst_machine = 1;
     for (int n : counts) {
         figures f;
         if (!measure_in_child(n, step, passes, &f)) {
@@ -182,12 +227,14 @@ int main(int argc, char** argv)
             continue;
         }
         const double cpu_ratio = f.many.cpu / f.one.cpu;
-        if (n > 1)
-            worst = std::max(worst, cpu_ratio);
-        std::printf("%10d %7d %7d %7d | %8.1f %8.1f %6.1f | %8.1f %8.1f %6.1f %8ld | %9.3f %8.2f\n", n,
+        if (n > 1 && cpu_ratio > worst) {
+            worst = cpu_ratio;
+            worst_machine = f.machine;
+        }
+        std::printf("%10d %7d %7d %7d | %8.1f %8.1f %6.1f | %8.1f %8.1f %6.1f %8ld | %9.3f %8.2f %8.3f\n", n,
                     f.threads, f.workers, f.process_threads, f.one.wall * 1e3, f.one.cpu * 1e3,
                     f.one.system * 1e3, f.many.wall * 1e3, f.many.cpu * 1e3, f.many.system * 1e3,
-                    f.many.switches, cpu_ratio, f.one.wall / f.many.wall);
+                    f.many.switches, cpu_ratio, f.one.wall / f.many.wall, f.machine);
         if (f.workers != f.threads - 1) {
             all_started = false;
             std::printf("  WORKERS NOT STARTED: %d of %d, pthread_create: %s\n", f.threads - 1 - f.workers,
@@ -196,9 +243,12 @@ int main(int argc, char** argv)
     }
     std::printf("(ms; processors: the affinity mask; threads: those the sweep computes on, the caller "
                 "among them; process: the process's threads after start-up; sleeps: voluntary context "
-                "switches a pass)\n");
+                "switches a pass; machine: the CPU of a loop that shares nothing, on that many threads at once, "
+                "over one thread alone)\n");
     std::printf("threads from the affinity mask, at most 8: %s\n",
                 all_started ? "every worker started" : "SOME WORKERS DID NOT START");
-    std::printf("threaded sweep's CPU over one thread's, the largest (target <= 1.15): %.3f\n", worst);
+    std::printf("threaded sweep's CPU over one thread's, the largest (target <= 1.15): %.3f; over the "
+                "machine's share there: %.3f\n",
+                worst, worst / worst_machine);
     return all_started ? 0 : 1;
 }
