@@ -44,10 +44,11 @@ test-arm64: build
 bench: configure
 	@scripts/setup bench
 	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build-release -j$$(nproc) --target zantiro_bench zantiro window_grab
+	@cmake --build build-release -j$$(nproc) --target zantiro_bench zantiro_threads_bench zantiro window_grab
 	@cmake -S . -B build-release-soft -DCMAKE_BUILD_TYPE=Release -DZANTIRO_SOFT_EXTENDED=ON >/dev/null
 	@cmake --build build-release-soft -j$$(nproc) --target zantiro_bench
 	./build-release/bench/zantiro_bench --soft-bench=build-release-soft/bench/zantiro_bench
+	./build-release/bench/zantiro_threads_bench
 	@c++ -O2 -std=c++20 bench/tools/frame_probe.cpp $$(pkg-config --cflags --libs x11 xtst) \
 		-o build-release/frame_probe
 	bench/display_figures.sh build-release/zantiro build-release/frame_probe build-release/tests/window_grab

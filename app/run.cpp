@@ -8,6 +8,7 @@
 #include "app/editing.h"
 #include "app/pass.h"
 #include "base/program_values.h"
+#include "geometry/sweep_threads.h"
 #include "mouse/mouse_driver.h"
 #include "mouse/placement.h"
 #include "overlay/scene.h"
@@ -63,6 +64,9 @@ int zantiro_main(int argc, char** argv)
     int status = read_command_line(argc, argv);
     if (status >= 0)
         return end_run(status);
+    // The sweep's workers are made now, so that no thread is made (and
+    // nothing allocated for one) once the run is under way.
+    start_sweep_threads();
 
     report_file = host::open_text_file(report_file_name);
     if (report_file == nullptr) {

@@ -2,123 +2,197 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace {
 
 constexpr int max_threads = 8;
-constexpr int slots = 4 * max_threads;
-constexpr size_t stack_size = 256 * 1024;
+constexpr int max_workers = max_threads - 1;
 
-// Block k goes into slot k % slots when the slot's turn is k, that is once
-// the caller has taken block k - slots; ready when it is filled.
-struct slot {
-    std::atomic<int64_t> turn{0};
-    std::atomic<bool> ready{false};
+// A worker's own use of its stack is a few kilobytes, but the C library puts
+// the thread's static thread-local storage at the top of the stack it is
+// given, and a sanitizer's is large (the thread sanitizer's nearly 1 MB): a
+// stack below that makes pthread_create fail.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(thread_sanitizer) || __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+constexpr size_t stack_size = sanitized ? 4 << 20 : 256 << 10;
+
+// Each thread that computes (0 the caller, then the workers) has its own
+// slots, so that a thread writes its blocks again and again into the same
+// memory, which stays in its cache, and the caller's own blocks are in its
+// cache when it hands them on; enough of them that a worker seldom waits for
+// the caller to hand on a block. A slot is free, being filled, or ready; its
+// state is under the lock, its block is written by its thread outside the
+// lock and read by the caller once the slot is ready.
+constexpr int slots_per_thread = 8;
+enum slot_state : int8_t { slot_free, slot_filling, slot_ready };
+struct alignas(64) slot {
+    slot_state state = slot_free;
+    int8_t owner = 0;  // the thread whose slot it is
     int n = 0;
     int undecided = 0;
     sweep_block b;
 };
+slot ring[max_threads][slots_per_thread];
 
-// The sweep in progress. Set under the lock while no worker is in a sweep;
-// a worker joins only while it is open, and the caller closes it and waits
-// for every worker that joined to leave before the next sweep.
-struct sweep_job {
+// The blocks between the caller's next one and the first that no thread has
+// taken are in slots or in the hands of a thread waiting for a slot of its
+// own: at most max_threads * (slots_per_thread + 1), so fewer than window.
+// where[k % window] is the slot of block k once it is ready.
+constexpr int window = 128;
+static_assert(window > max_threads * (slots_per_thread + 1));
+alignas(64) slot* where[window];
+
+// The sweep in progress, all under the lock. A worker joins a sweep only
+// while it is open; the caller closes it and waits for every worker that
+// joined to leave before it returns, so that the next sweep finds the slots
+// and this record unused.
+struct alignas(64) sweep_state {
     int64_t steps = 0;
     int64_t blocks = 0;
     int (*work)(int64_t, int, sweep_block*, const void*) = nullptr;
     const void* job = nullptr;
+    int64_t generation = 0;  // sweeps opened
     bool open = false;
-    std::atomic<int64_t> next_block{0};
-    std::atomic<bool> stop{false};
-    std::atomic<int> busy{0};  // workers inside the sweep
+    bool stop = false;        // closed: workers leave
+    int64_t next_block = 0;   // the first block no thread has taken
+    int64_t awaited = -1;     // the block the caller sleeps for, -1 when it does not
+    int seats = 0;            // workers that may still join
+    int busy = 0;             // workers inside the sweep
 };
+sweep_state current;
 
-slot ring[slots];
-sweep_job current;
+alignas(64) pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t opened = PTHREAD_COND_INITIALIZER;  // workers wait here between sweeps
+pthread_cond_t filled = PTHREAD_COND_INITIALIZER;  // the caller: its block is ready, or a worker left
+pthread_cond_t freed[max_threads];                 // thread i: a slot of its own is free, or the sweep closed
 
-pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t wake = PTHREAD_COND_INITIALIZER;
-int64_t generation = 0;  // sweeps started; under lock
-int started = 0;         // worker threads made
-alignas(64) unsigned char stacks[max_threads][stack_size];
+int started = 0;        // workers made
+int create_error = 0;   // the last failed pthread_create's
+alignas(64) unsigned char stacks[max_workers][stack_size];
 
 int chosen = 0;  // 0: not set
 
-void pause_briefly()
+// A free slot of thread i, or null. Under the lock.
+slot* free_slot(int i)
 {
-    sched_yield();
+    for (slot& s : ring[i])
+        if (s.state == slot_free)
+            return &s;
+    return nullptr;
 }
 
-// Takes blocks until none is left (or the sweep is stopped).
-void work_on_sweep()
+// Computes block k into the free slot s. Called with the lock held, which it
+// releases while it computes.
+void fill(int64_t k, slot& s)
 {
-    for (;;) {
-        const int64_t k = current.next_block.fetch_add(1);
-        if (k >= current.blocks || current.stop.load())
+    const int64_t first = k * block_steps;
+    const int n = static_cast<int>(std::min<int64_t>(block_steps, current.steps - first));
+    int (*const work)(int64_t, int, sweep_block*, const void*) = current.work;
+    const void* const job = current.job;
+    s.state = slot_filling;
+    pthread_mutex_unlock(&lock);
+    s.n = n;
+    s.undecided = work(first, n, &s.b, job);
+    pthread_mutex_lock(&lock);
+    s.state = slot_ready;
+    where[k % window] = &s;
+    if (current.awaited == k)
+        pthread_cond_signal(&filled);
+}
+
+// Worker i takes blocks until none is left or the sweep is closed; while its
+// slots are all in use it waits for the caller to free one. Called with the
+// lock held.
+void work_on_sweep(int i)
+{
+    while (!current.stop && current.next_block < current.blocks) {
+        const int64_t k = current.next_block++;
+        slot* s;
+        while ((s = free_slot(i)) == nullptr && !current.stop)
+            pthread_cond_wait(&freed[i], &lock);
+        if (current.stop)
             return;
-        slot& s = ring[k % slots];
-        while (s.turn.load(std::memory_order_acquire) != k) {
-            if (current.stop.load())
-                return;
-            pause_briefly();
-        }
-        const int64_t first = k * block_steps;
-        s.n = static_cast<int>(std::min<int64_t>(block_steps, current.steps - first));
-        s.undecided = current.work(first, s.n, &s.b, current.job);
-        s.ready.store(true, std::memory_order_release);
+        fill(k, *s);
     }
 }
 
-void* worker(void*)
+void* worker(void* index)
 {
+    const int i = static_cast<int>(reinterpret_cast<intptr_t>(index));
+    // A sweep opened before this thread first ran is joined too.
     int64_t seen = 0;
+    pthread_mutex_lock(&lock);
     for (;;) {
-        pthread_mutex_lock(&lock);
-        while (generation == seen)
-            pthread_cond_wait(&wake, &lock);
-        seen = generation;
-        const bool join = current.open;
-        if (join)
-            current.busy.fetch_add(1);
-        pthread_mutex_unlock(&lock);
-        if (!join)
+        while (current.generation == seen)
+            pthread_cond_wait(&opened, &lock);
+        seen = current.generation;
+        if (!current.open || current.seats == 0)
             continue;
-        work_on_sweep();
-        current.busy.fetch_sub(1);
+        --current.seats;
+        ++current.busy;
+        work_on_sweep(i);
+        if (--current.busy == 0)
+            pthread_cond_signal(&filled);
     }
     return nullptr;
 }
 
-// Makes the worker threads up to n; false if none could be made.
+// Makes workers up to n (at most max_workers); false if one could not be
+// made.
 bool start_workers(int n)
 {
+    n = std::min(n, max_workers);
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A web page built without shared memory has no threads: every sweep
     // stays on the calling thread.
-    static_cast<void>(n);
     static_cast<void>(worker);
-    static_cast<void>(started);
     static_cast<void>(stacks);
-    return false;
+    return n <= 0;
 #else
+    // The workers take no signals: those sent to the process reach the
+    // thread that handles the terminal and the window, as with no workers.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
     while (started < n) {
         pthread_attr_t attr;
         pthread_attr_init(&attr);
         pthread_attr_setstack(&attr, stacks[started], stack_size);
         pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
         pthread_t thread;
-        const bool made = pthread_create(&thread, &attr, worker, nullptr) == 0;
+        pthread_cond_init(&freed[started + 1], nullptr);
+        const int error = pthread_create(&thread, &attr, worker,
+                                         reinterpret_cast<void*>(static_cast<intptr_t>(started + 1)));
         pthread_attr_destroy(&attr);
-        if (!made)
+        if (error != 0) {
+            create_error = error;
             break;
+        }
         ++started;
     }
-    return started > 0;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return started >= n;
 #endif
+}
+
+// The processors this process may run on.
+int processors()
+{
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return CPU_COUNT(&set);
+#endif
+    return static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
 }
 
 }  // namespace
@@ -126,13 +200,29 @@ bool start_workers(int n)
 int sweep_threads()
 {
     if (chosen == 0)
-        chosen = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, max_threads);
+        chosen = std::clamp(processors(), 1, max_threads);
     return chosen;
+}
+
+bool start_sweep_threads()
+{
+    return start_workers(sweep_threads() - 1);
+}
+
+int sweep_workers()
+{
+    return started;
+}
+
+int sweep_workers_error()
+{
+    return create_error;
 }
 
 void use_sweep_threads(int threads)
 {
     chosen = std::clamp(threads, 1, max_threads);
+    start_workers(chosen - 1);
 }
 
 int64_t sweep_on_threads(int64_t steps, int threads,
@@ -142,10 +232,8 @@ int64_t sweep_on_threads(int64_t steps, int threads,
 {
     *undecided = 0;
     *stopped = false;
-    threads = std::min(threads, max_threads);
-    const bool workers = threads > 1 && start_workers(threads);
     const int64_t blocks = (steps + block_steps - 1) / block_steps;
-    if (!workers) {
+    if (threads <= 1 || started == 0) {
         static sweep_block b;
         for (int64_t k = 0; k < blocks; ++k) {
             const int64_t first = k * block_steps;
@@ -160,44 +248,70 @@ int64_t sweep_on_threads(int64_t steps, int threads,
         return steps;
     }
 
+    // threads - 1 workers join; the others sleep on.
     pthread_mutex_lock(&lock);
-    for (int i = 0; i < slots; ++i) {
-        ring[i].turn.store(i);
-        ring[i].ready.store(false);
-    }
+    for (int i = 0; i < max_threads; ++i)
+        for (slot& s : ring[i]) {
+            s.state = slot_free;
+            s.owner = static_cast<int8_t>(i);
+        }
+    for (slot*& w : where)
+        w = nullptr;
     current.steps = steps;
     current.blocks = blocks;
     current.work = work;
     current.job = job;
-    current.next_block.store(0);
-    current.stop.store(false);
+    current.next_block = 0;
+    current.stop = false;
+    current.awaited = -1;
+    current.seats = std::min(threads - 1, started);
     current.open = true;
-    ++generation;
-    pthread_cond_broadcast(&wake);
-    pthread_mutex_unlock(&lock);
+    ++current.generation;
+    if (current.seats == started)
+        pthread_cond_broadcast(&opened);
+    else
+        for (int i = 0; i < current.seats; ++i)
+            pthread_cond_signal(&opened);
 
+    // The caller computes a block itself whenever the one it is to hand on
+    // next is not ready and a slot of its own is free, and sleeps only when
+    // neither: it never waits while there is work, and waits without using
+    // the processor.
     int64_t handed = 0;
     for (int64_t k = 0; k < blocks; ++k) {
-        slot& s = ring[k % slots];
-        while (!s.ready.load(std::memory_order_acquire))
-            pause_briefly();
+        slot*& ready = where[k % window];
+        while (ready == nullptr) {
+            slot* own = current.next_block < blocks ? free_slot(0) : nullptr;
+            if (own != nullptr) {
+                fill(current.next_block++, *own);
+            } else {
+                current.awaited = k;
+                pthread_cond_wait(&filled, &lock);
+                current.awaited = -1;
+            }
+        }
+        slot& s = *ready;
+        ready = nullptr;
+        pthread_mutex_unlock(&lock);
         *undecided += s.undecided;
         int taken = 0;
         const bool going = take(s.b, s.n, k * block_steps, context, &taken);
         handed += taken;
-        s.ready.store(false, std::memory_order_relaxed);
-        s.turn.store(k + slots, std::memory_order_release);
+        pthread_mutex_lock(&lock);
+        s.state = slot_free;
+        if (s.owner != 0)
+            pthread_cond_signal(&freed[s.owner]);
         if (!going) {
             *stopped = true;
             break;
         }
     }
-    // Every worker leaves the sweep before the slots are used again.
-    current.stop.store(true);
-    pthread_mutex_lock(&lock);
+    current.stop = true;
     current.open = false;
+    for (int i = 1; i <= started; ++i)
+        pthread_cond_signal(&freed[i]);
+    while (current.busy != 0)
+        pthread_cond_wait(&filled, &lock);
     pthread_mutex_unlock(&lock);
-    while (current.busy.load() != 0)
-        pause_briefly();
     return handed;
 }
