@@ -63,6 +63,6 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
       LINK_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/library.js
       CROSSCOMPILING_EMULATOR "${ZANTIRO_NODE_FOR_TESTS};--no-experimental-fetch")
     gtest_discover_tests(zantiro_web_${name}_tests DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-      TEST_FILTER "${web_${name}_filter}" PROPERTIES LABELS unit)
+      TEST_FILTER "${web_${name}_filter}" PROPERTIES LABELS unit TIMEOUT 120)
   endforeach()
 endif()

@@ -142,13 +142,14 @@ fi
 
 # --- A long pass shows its share in the title, then the title comes back.
 ellipse_points > pontos.txt
-setsid -w "$ZANTIRO" 0.0000002 0 k < pontos.txt > out.txt 2> err.txt &
+step=$(pass_step 5)
+setsid -w "$ZANTIRO" "$step" 0 k < pontos.txt > out.txt 2> err.txt &
 pid=$!
 wid=$(wait_window)
 [ -n "$wid" ] || fail "no window"
 seen=""
 i=0
-while [ $i -lt 1200 ]; do  # a minute at most (the sanitizer build is slow)
+while [ $i -lt 1200 ]; do  # a minute at most: 12 times the pass
     t=$(xdotool getwindowname "$wid" 2>/dev/null || true)
     case "$t" in
     "ZANTIRO - tracando "[0-9]*" %") seen="$seen${seen:+ }${t#ZANTIRO - tracando }" ;;
@@ -163,4 +164,4 @@ xdotool windowfocus --sync "$wid"
 xdotool key q
 wait_exit "$pid"
 [ "$status" = 0 ] || fail "exit status $status"
-echo "ok: window guidance (progress seen: $seen)"
+echo "ok: window guidance (step $step, progress seen: $seen)"
