@@ -7,7 +7,7 @@ set(ZANTIRO_WEB_FLAGS
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
   -sDISABLE_EXCEPTION_CATCHING=1)
 
-add_executable(zantiro host/web/page_main.cpp)
+add_executable(zantiro app/page_main.cpp)
 target_link_libraries(zantiro PRIVATE zantiro_app)
 target_link_options(zantiro PRIVATE ${ZANTIRO_WEB_FLAGS}
   -sMODULARIZE=1 -sEXPORT_NAME=createZantiro -sENVIRONMENT=web

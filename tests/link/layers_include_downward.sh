@@ -1,8 +1,6 @@
 #!/bin/sh
 # Each layer includes no header of the layers after it in the README's order
-# (base geometry host platform screen report mouse app). The page's main
-# (host/web/page_main.cpp) is the web program's entry point, outside the host
-# library, and starts the run.
+# (base geometry host platform screen report mouse app).
 set -u
 cd "$1"
 order="base geometry host platform screen report mouse app"
@@ -14,7 +12,7 @@ for layer in $order; do
     [ -n "$rest" ] || break
     later=$(echo "$rest" | sed 's/ /\\|/g')
     found=$(grep -rn "^#include \"\\($later\\)/" "$layer" --include='*.cpp' --include='*.h' \
-        --include='*.inc' | grep -v '^host/web/page_main.cpp:' || true)
+        --include='*.inc' || true)
     if [ -n "$found" ]; then
         echo "$layer/ includes from a layer after it:"
         echo "$found" | sed 's/^/    /'
