@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include "base/palette.h"
 #include "host/size_limit_signal.h"
@@ -37,12 +38,101 @@ int create_new(const char* path)
     return fd;
 }
 
-// Writes the rows to f as a PNG of the 16-colour palette, four bits a pixel:
-// true when libpng took them all. One packed row at a time, from a fixed
-// buffer; libpng reports its errors by a jump back here.
-bool write_png_rows(FILE* f, const uint8_t* indices, int width, int height)
+// libpng and zlib take their memory from this arena instead of the heap,
+// so saving a picture allocates nothing: each picture starts it empty, and
+// a block is given back only when it is the last one given out. A 640 x 480
+// picture needs about 300 KB (zlib's window, hash chains and buffers).
+struct png_arena {
+    alignas(16) unsigned char bytes[1 << 21];
+    size_t used;
+    size_t last;  // where the last block given out begins
+};
+png_arena arena;
+
+png_voidp arena_take(png_structp, png_alloc_size_t n)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    const size_t at = (arena.used + 15) / 16 * 16;
+    if (n > sizeof arena.bytes - at)
+        return nullptr;
+    arena.last = at;
+    arena.used = at + n;
+    return arena.bytes + at;
+}
+
+void arena_give_back(png_structp, png_voidp p)
+{
+    if (p == arena.bytes + arena.last && arena.used > arena.last)
+        arena.used = arena.last;
+}
+
+// The PNG's bytes on their way to the file, a fixed buffer written out when
+// full and at the end.
+struct png_sink {
+    int fd;
+    int error;  // errno of a failed write, 0 while all went well
+    size_t held;
+    unsigned char buffer[1 << 16];
+};
+png_sink sink;
+
+bool write_all(int fd, const unsigned char* data, size_t n)
+{
+    while (n > 0) {
+        const ssize_t done = ::write(fd, data, n);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (done == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += done;
+        n -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
+bool flush_sink()
+{
+    if (sink.held > 0 && !write_all(sink.fd, sink.buffer, sink.held)) {
+        sink.error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    sink.held = 0;
+    return true;
+}
+
+void sink_write(png_structp png, png_bytep data, size_t n)
+{
+    while (n > 0) {
+        if (sink.held == sizeof sink.buffer && !flush_sink())
+            png_error(png, "write failed");
+        const size_t room = sizeof sink.buffer - sink.held;
+        const size_t part = n < room ? n : room;
+        std::memcpy(sink.buffer + sink.held, data, part);
+        sink.held += part;
+        data += part;
+        n -= part;
+    }
+}
+
+void sink_flush(png_structp) {}
+
+// Writes the rows to fd as a PNG of the 16-colour palette, four bits a pixel:
+// true when libpng took them all and they reached the file. One packed row
+// at a time, from a fixed buffer; libpng reports its errors by a jump back
+// here.
+bool write_png_rows(int fd, const uint8_t* indices, int width, int height)
+{
+    arena.used = 0;
+    arena.last = 0;
+    sink.fd = fd;
+    sink.error = 0;
+    sink.held = 0;
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr,
+                                                nullptr, arena_take, arena_give_back);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -50,7 +140,7 @@ bool write_png_rows(FILE* f, const uint8_t* indices, int width, int height)
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, nullptr, sink_write, sink_flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -74,27 +164,18 @@ bool write_png_rows(FILE* f, const uint8_t* indices, int width, int height)
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
+    return flush_sink();
 }
 
 // Writes the PNG to the new file fd of that name: 0 on success, otherwise an
 // errno value. The file is removed again when it could not be finished.
 int write_png_fd(int fd, const char* path, const uint8_t* indices, int width, int height)
 {
-    FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(path);
-        return err;
-    }
     errno = 0;
     size_limit_signal_ignored limit;  // past a size limit: EFBIG, not SIGXFSZ
-    const bool ok = write_png_rows(f, indices, width, height);
-    int err = ok ? 0 : (errno != 0 ? errno : EIO);
-    if (std::fflush(f) != 0 && err == 0)
-        err = errno != 0 ? errno : EIO;
-    if (std::fclose(f) != 0 && err == 0)
+    const bool ok = write_png_rows(fd, indices, width, height);
+    int err = ok ? 0 : (sink.error != 0 ? sink.error : EIO);
+    if (::close(fd) != 0 && err == 0)
         err = errno != 0 ? errno : EIO;
     if (err != 0)
         ::unlink(path);
