@@ -7,9 +7,11 @@
 //
 // Counting is off at first. It is switched on by zantiro_count_allocations(1)
 // (a test in the same process finds it with dlsym) or by SIGURG, which the
-// program leaves alone (a script sends it once start-up is over). When
-// ZANTIRO_ALLOCATIONS names a file, the count is written there at exit, and
-// the call stacks of the first few allocations counted on standard error.
+// program leaves alone (a script sends it once start-up is over, and again
+// to end the counting). When ZANTIRO_ALLOCATIONS names a file, the count is
+// written there at exit, and the call stacks of the first few allocations
+// counted on standard error. ZANTIRO_ALLOCATIONS_EXEMPT names libraries
+// whose allocations pass uncounted (see below).
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -39,26 +41,54 @@ std::atomic<bool> counting{false};
 std::atomic<long> counted{0};
 
 // The call stacks of the first allocations counted.
-constexpr int kept_stacks = 4;
+constexpr int kept_stacks = 8;
 constexpr int stack_depth = 24;
 void* stacks[kept_stacks][stack_depth];
 int depths[kept_stacks];
 thread_local bool in_count = false;
+
+// Libraries whose allocations, and those made on their behalf deeper
+// down, are not counted: the fragments of their file names, from
+// ZANTIRO_ALLOCATIONS_EXEMPT (separated by colons), read at load.
+constexpr int max_exempt = 8;
+char exempt_text[256];
+const char* exempt[max_exempt];
+int exempt_count = 0;
+
+bool in_exempt_library(void* const* frames, int depth)
+{
+    for (int i = 1; i < depth; ++i) {
+        Dl_info where;
+        if (dladdr(frames[i], &where) == 0 || where.dli_fname == nullptr)
+            continue;
+        for (int e = 0; e < exempt_count; ++e)
+            if (std::strstr(where.dli_fname, exempt[e]) != nullptr)
+                return true;
+    }
+    return false;
+}
 
 void count_one()
 {
     if (!counting.load(std::memory_order_relaxed) || in_count)
         return;
     in_count = true;
-    const long n = counted.fetch_add(1);
-    if (n < kept_stacks)
-        depths[n] = backtrace(stacks[n], stack_depth);
+    void* frames[stack_depth];
+    const int depth = backtrace(frames, stack_depth);
+    if (exempt_count == 0 || !in_exempt_library(frames, depth)) {
+        const long n = counted.fetch_add(1);
+        if (n < kept_stacks) {
+            std::memcpy(stacks[n], frames, sizeof frames);
+            depths[n] = depth;
+        }
+    }
     in_count = false;
 }
 
-void start_counting(int)
+// The signal switches the counting on, and a second one off again.
+void switch_counting(int)
 {
-    counting = true;
+    counting = !counting.load();
 }
 
 void write_report()
@@ -87,8 +117,17 @@ __attribute__((constructor)) void set_up()
     // backtrace loads its unwinder on first use, which allocates: now.
     void* frame[2];
     backtrace(frame, 2);
+    if (const char* names = std::getenv("ZANTIRO_ALLOCATIONS_EXEMPT")) {
+        std::snprintf(exempt_text, sizeof exempt_text, "%s", names);
+        for (char* at = exempt_text; at != nullptr && *at != '\0' && exempt_count < max_exempt;) {
+            exempt[exempt_count++] = at;
+            at = std::strchr(at, ':');
+            if (at != nullptr)
+                *at++ = '\0';
+        }
+    }
     struct sigaction act = {};
-    act.sa_handler = start_counting;
+    act.sa_handler = switch_counting;
     act.sa_flags = SA_RESTART;
     sigemptyset(&act.sa_mask);
     sigaction(SIGURG, &act, nullptr);
