@@ -115,15 +115,18 @@ end_run
 if command -v openbox >/dev/null 2>&1; then
     # Every work area from here on is the window manager's own.
     xprop -root -remove _NET_WORKAREA
+    # A panel of 54 rows, mapped before the window manager starts, so that
+    # it finds the panel among the windows it takes over instead of racing
+    # its own start-up: it makes the area 970 rows itself.
+    "$STRUT_DOCK" 54 > dock.txt &
+    dock=$!
+    wait_file dock.txt
     openbox > openbox.log 2>&1 &
     wm=$!
     i=0
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         i=$((i + 1)); [ $i -gt 100 ] && fail "openbox did not start"; sleep 0.1
     done
-    # A panel of 54 rows: the window manager itself makes the area 970 rows.
-    "$STRUT_DOCK" 54 &
-    dock=$!
     workarea_is 970
     start_mouse_run
     [ "$(size_of)" = "640x480" ] || fail "the frame was not counted: $(size_of)"

@@ -1,6 +1,7 @@
 // A dock window at the bottom of the screen that reserves the given number of
 // rows (_NET_WM_STRUT_PARTIAL), as a desktop's panel does, so that a running
-// window manager computes the usable area itself. Stays until killed.
+// window manager computes the usable area itself. Prints "ready" once the
+// window is mapped; stays until killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -33,7 +34,10 @@ int main(int argc, char** argv)
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
     XMapWindow(d, w);
-    XFlush(d);
+    XSync(d, False);
+    // Mapped (or asked to be, under a window manager): the caller may go on.
+    std::printf("ready\n");
+    std::fflush(stdout);
     for (;;) {
         XEvent e;
         XNextEvent(d, &e);
