@@ -58,13 +58,18 @@ bench: configure
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# Removes the files the last install recorded, then the program's own folders
-# when they are left empty. The record has no DESTDIR: give the install's.
+# Removes the files the last install recorded, then each folder they were in
+# that is left empty, and its parents while they are, up to the prefix. The
+# record has no DESTDIR: give the install's.
 uninstall:
 	@[ -f $(BUILD)/install_manifest.txt ] || { echo "uninstall: no $(BUILD)/install_manifest.txt" >&2; exit 1; }
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' rm -f --
-	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' -n 1 dirname | \
-		grep '/zantiro\(/\|$$\)' | sort -ru | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | while IFS= read -r file; do \
+		dir=$$(dirname "$$file"); \
+		while [ "$$dir" != "$(DESTDIR)$(PREFIX)" ] && [ "$$dir" != / ] && rmdir -- "$$dir" 2>/dev/null; do \
+			dir=$$(dirname "$$dir"); \
+		done; \
+	done
 
 # The Debian package, built with Debian's hardening flags in its own folder
 # and left there: build-package/zantiro_<version>_<arch>.deb.

@@ -21,7 +21,7 @@ static const char help[] =
     "  espessura       maior que 0: cada ponto da curva em 2 x 2 pixels\n"
     "  teclado         qualquer palavra: os pontos sao digitados (senao, mouse)\n"
     "Opcoes, em qualquer posicao:\n"
-    "  --construcao  mostra a construcao (a reta que gira, o polo, G, H e X) enquanto cada conica e tracada\n"
+    "  --construcao  mostra a construcao (a reta que gira, o pivo F, G, H e X) enquanto cada conica e tracada\n"
     "  --eixos       mostra os eixos, com uma marca a cada unidade, sob as curvas\n"
     "  --projetor    cores claras para um projetor, curvas grossas\n"
     "  -h, --help    mostra esta ajuda\n"
@@ -52,10 +52,14 @@ static double step_value(char* text)
     return value;
 }
 
-// "-h" and anything beginning with "--" is an option.
+// Anything beginning with "--", or with "-" and a letter ("-h"), is an
+// option; "-5" and "-.5" are numbers.
 static bool is_option(const char* argument)
 {
-    return std::strncmp(argument, "--", 2) == 0 || std::strcmp(argument, "-h") == 0;
+    if (argument[0] != '-')
+        return false;
+    const char next = argument[1];
+    return next == '-' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
 }
 
 // Handles one option; -1 when the run goes on, otherwise the exit status.

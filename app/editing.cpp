@@ -9,7 +9,7 @@
 #include "platform/events.h"
 #include "platform/timer.h"
 #include "platform/window_title.h"
-#include "report/console_texts.h"
+#include "report/record.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
 

@@ -20,6 +20,7 @@
 #include "platform/framebuffer.h"
 #include "platform/window_title.h"
 #include "report/console_texts.h"
+#include "report/record.h"
 #include "screen/layout.h"
 #include "screen/plotting.h"
 

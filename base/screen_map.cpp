@@ -6,7 +6,9 @@
 // outside the 16-bit range (a NaN fails every comparison). The x87 rounding
 // mode is not changed: v rounded to a double truncates the same way (the
 // integers are doubles, so the rounding cannot pass one) unless it landed on
-// an integer k, where v itself lies just below or above it.
+// an integer k, where v itself lies just below or above it. At k = 0 that
+// cannot happen: v = 50 x + 320 (or 200 - 50 y) is exact in extended, and
+// near 0 it is a multiple of 2^-50 below 1 in magnitude, a double itself.
 static int16_t to_pixel(extended v, int16_t* out)
 {
     const double d = rounded(v);

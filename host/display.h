@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/framebuffer.h"
+#include "base/screen_rect.h"
 
 namespace host {
 

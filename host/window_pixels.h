@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/framebuffer.h"
+#include "base/screen_rect.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 
 #include "overlay/drawing.h"
 #include "platform/font8x8.h"
-#include "report/console_texts.h"
+#include "report/record.h"
 
 namespace overlay {
 

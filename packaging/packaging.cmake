@@ -25,7 +25,8 @@ install(FILES ${CMAKE_BINARY_DIR}/zantiro.desktop DESTINATION ${CMAKE_INSTALL_DA
 
 install(FILES README.md ${ZANTIRO_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README shows these pictures.
-install(FILES docs/mouse-session.png docs/construction.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/mouse-session.png docs/construction.png docs/web-page.png
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # make package: a Debian package of the files above.
 set(ZANTIRO_MAINTAINER "zantiro packager <zantiro@localhost.invalid>"
@@ -42,9 +43,14 @@ add_custom_command(
   DEPENDS ${ZANTIRO_CHANGELOG}
   COMMENT "Compressing the package's changelog")
 add_custom_target(zantiro_changelog ALL DEPENDS ${ZANTIRO_CHANGELOG}.gz)
-install(FILES ${ZANTIRO_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${ZANTIRO_PACKAGING_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-  RENAME zantiro)
+# The changelog and lintian's overrides belong to the Debian package alone
+# (packaging/build-deb turns this on), not to make install.
+option(ZANTIRO_DEBIAN_PACKAGE "Install the Debian package's own files (changelog, lintian overrides)" OFF)
+if(ZANTIRO_DEBIAN_PACKAGE)
+  install(FILES ${ZANTIRO_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${ZANTIRO_PACKAGING_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    RENAME zantiro)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zantiro)

@@ -25,20 +25,6 @@ void show_banner(int16_t mode)
     getch();
 }
 
-const char* conic_name(conic_kind kind)
-{
-    switch (kind) {
-    case conic_kind::parabola:
-        return "Parabola";
-    case conic_kind::ellipse:
-        return "Elipse";
-    case conic_kind::hyperbola:
-        return "Hiperbole";
-    default:
-        return "   ";
-    }
-}
-
 void show_summary(const point_table& points, const exact_point_table* exact)
 {
     // More than one record was written during the run.

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "host/text_file.h"
-#include "report/console_texts.h"
 
 void clear_text(record_text& text)
 {
@@ -30,6 +29,20 @@ void append_text(record_text& text, const char* format, ...)
         return;
     }
     text.length += n;
+}
+
+const char* conic_name(conic_kind kind)
+{
+    switch (kind) {
+    case conic_kind::parabola:
+        return "Parabola";
+    case conic_kind::ellipse:
+        return "Elipse";
+    case conic_kind::hyperbola:
+        return "Hiperbole";
+    default:
+        return "   ";
+    }
 }
 
 void format_conic(record_text& text, const point_table& points, double A, double B,

@@ -25,6 +25,9 @@ void append_text(record_text& text, const char* format, ...) __attribute__((form
 void write_record(const point_table& points, double A, double B, double C, double D,
                   double E, double F, conic_kind kind);
 
+// Display name of a kind: "Parabola", "Elipse", "Hiperbole", or three blanks.
+const char* conic_name(conic_kind kind);
+
 // The points, the kind's name and the equation with its coefficients, as the
 // record and the closing summary both write them.
 void format_conic(record_text& text, const point_table& points, double A, double B,

@@ -153,6 +153,13 @@ public:
         width_ = width;
         height_ = height;
         connection_fd_ = x11_connection_fd(window_);
+        x11_title_ = x11_prepare_title(window_);
+        if (x11_title_)
+            x11_set_title(title_);
+        fill_event_queue_store();
+        x11_warm_up_buttons(window_);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
         SDL_ShowCursor(SDL_DISABLE);
         refresh_ms_ = display_refresh_ms();
         return true;
@@ -168,6 +175,7 @@ public:
         }
         window_ = nullptr;
         connection_fd_ = -1;
+        x11_title_ = false;
     }
 
     void present(const uint8_t* indices, int width, int height, const screen_rect* rects,
@@ -266,7 +274,9 @@ public:
     void set_title(const char* title) override
     {
         std::snprintf(title_, sizeof title_, "%s", title ? title : "");
-        if (window_)
+        if (window_ && x11_title_)
+            x11_set_title(title_);
+        else if (window_)
             SDL_SetWindowTitle(window_, title_);
     }
 
@@ -276,6 +286,19 @@ public:
     }
 
 private:
+    // SDL's event queue takes a new entry from the heap whenever the entries
+    // it has kept are all in use: this many are made and kept now, more than
+    // the queue ever holds between two reads.
+    static void fill_event_queue_store()
+    {
+        constexpr int kept_entries = 512;
+        SDL_Event e = {};
+        e.type = SDL_USEREVENT;
+        for (int i = 0; i < kept_entries; ++i)
+            SDL_PushEvent(&e);
+        SDL_FlushEvent(SDL_USEREVENT);
+    }
+
     // Starts SDL's video on a real desktop. Left to itself SDL would fall back
     // to its offscreen driver and "open" an invisible window where there is
     // no display, so only the X11 or Wayland display named by the environment
@@ -498,6 +521,7 @@ private:
 
     bool video_ = false;
     SDL_Window* window_ = nullptr;
+    bool x11_title_ = false;  // the title is set through x11_set_title
     int connection_fd_ = -1;
     int width_ = first_frame_width;
     int height_ = first_frame_height;

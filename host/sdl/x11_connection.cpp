@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "host/terminal.h"
 
 #include <X11/X.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -89,6 +91,84 @@ int x11_connection_fd(SDL_Window* window)
 #else
     (void)window;
     return -1;
+#endif
+}
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The window whose title is set directly, with the atoms interned for it.
+Display* title_display = nullptr;
+Window title_window = 0;
+Atom net_wm_name = None;
+Atom utf8_string = None;
+#endif
+
+}  // namespace
+
+bool x11_prepare_title(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    title_display = nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        !info.info.x11.display)
+        return false;
+    net_wm_name = XInternAtom(info.info.x11.display, "_NET_WM_NAME", False);
+    utf8_string = XInternAtom(info.info.x11.display, "UTF8_STRING", False);
+    if (net_wm_name == None || utf8_string == None)
+        return false;
+    title_display = info.info.x11.display;
+    title_window = info.info.x11.window;
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+void x11_warm_up_buttons(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        !info.info.x11.display)
+        return;
+    Display* d = info.info.x11.display;
+    for (unsigned button = Button1; button <= Button3; ++button)
+        for (const int type : {ButtonPress, ButtonRelease}) {
+            XEvent e = {};
+            e.xbutton.type = type;
+            e.xbutton.display = d;
+            e.xbutton.window = info.info.x11.window;
+            e.xbutton.root = DefaultRootWindow(d);
+            e.xbutton.button = button;
+            e.xbutton.same_screen = True;
+            e.xbutton.state = type == ButtonRelease ? (Button1Mask << (button - Button1)) : 0;
+            XSendEvent(d, info.info.x11.window, False, NoEventMask, &e);
+        }
+    XSync(d, False);
+#else
+    (void)window;
+#endif
+}
+
+void x11_set_title(const char* title)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!title_display)
+        return;
+    const int length = static_cast<int>(SDL_strlen(title));
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(title);
+    XChangeProperty(title_display, title_window, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes,
+                    length);
+    XChangeProperty(title_display, title_window, net_wm_name, utf8_string, 8, PropModeReplace,
+                    bytes, length);
+    XFlush(title_display);
+#else
+    (void)title;
 #endif
 }
 

@@ -24,4 +24,17 @@ void watch_x11_connection();
 // client's window (a drag-and-drop message from a client that died) do not.
 bool x_error_ends_window(int error_code, unsigned long resource, unsigned long own_window);
 
+// The window's title set on X11 directly, as properties of the window: SDL
+// would convert each title through the locale's converters, which allocate.
+// The titles are ASCII, so they are both the STRING and the UTF-8 name.
+// x11_prepare_title (once the window exists) is false when the window is not
+// on X11; x11_set_title then does nothing.
+bool x11_prepare_title(SDL_Window* window);
+
+// SDL makes its record of a mouse button the first time the button is
+// pressed: a press and a release of each button, sent to the window itself
+// now, make it at start-up. The caller drops the events they become.
+void x11_warm_up_buttons(SDL_Window* window);
+void x11_set_title(const char* title);
+
 }  // namespace host

@@ -7,7 +7,7 @@ set(ZANTIRO_WEB_FLAGS
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
   -sDISABLE_EXCEPTION_CATCHING=1)
 
-add_executable(zantiro host/web/page_main.cpp)
+add_executable(zantiro app/page_main.cpp)
 target_link_libraries(zantiro PRIVATE zantiro_app)
 target_link_options(zantiro PRIVATE ${ZANTIRO_WEB_FLAGS}
   -sMODULARIZE=1 -sEXPORT_NAME=createZantiro -sENVIRONMENT=web
@@ -67,6 +67,6 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
       LINK_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/library.js
       CROSSCOMPILING_EMULATOR "${ZANTIRO_NODE_FOR_TESTS};--no-experimental-fetch")
     gtest_discover_tests(zantiro_web_${name}_tests DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-      TEST_FILTER "${web_${name}_filter}" PROPERTIES LABELS unit)
+      TEST_FILTER "${web_${name}_filter}" PROPERTIES LABELS unit TIMEOUT 120)
   endforeach()
 endif()

@@ -46,6 +46,12 @@ for f in bin/zantiro libexec/zantiro/zantiro-menu share/man/man1/zantiro.1.gz \
          share/doc/zantiro/copyright share/doc/zantiro/changelog.Debian.gz share/lintian/overrides/zantiro; do
     [ -f "$usr/$f" ] || fail "missing /usr/$f"
 done
+# The pictures the README shows, beside it.
+pictures=$(grep -o '](docs/[^)]*\.png)' "$src/README.md" | sed 's/^](//; s/)$//' | sort -u)
+[ -n "$pictures" ] || fail "no pictures found in the README"
+for picture in $pictures; do
+    cmp -s "$src/$picture" "$doc/$picture" || fail "the package does not ship $picture as the README shows it"
+done
 [ -x "$usr/bin/zantiro" ] || fail "/usr/bin/zantiro is not executable"
 [ -x "$usr/libexec/zantiro/zantiro-menu" ] || fail "the menu launcher is not executable"
 
@@ -113,16 +119,33 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l zantiro.1 > man.txt 2> err.txt || f
 grep -q '^EXIT STATUS' man.txt || fail "manual page not rendered"
 lexgrog zantiro.1 | grep -qF 'zantiro - ' || fail "lexgrog finds no NAME line"
 grep -q "^\.TH ZANTIRO 1 .*\"zantiro $version\"" zantiro.1 || fail "manual page is not of version $version"
+# Each option once in the synopsis and once among the options; the pivot by
+# one name in the manual, the README and the help.
+[ "$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' man.txt | grep -o -- '--construcao' | wc -l)" = 1 ] ||
+    fail "the synopsis names --construcao more than once"
+[ "$(grep -c '^       --construcao$' man.txt)" = 1 ] || fail "OPTIONS does not describe --construcao once"
+! grep -q 'setsid(1) *(leading' man.txt || fail "a stray setsid(1) in the step's reading"
+! grep -qiw 'pole' man.txt "$src/README.md" || fail "the pivot called pole"
+grep -q 'o pivo F' help.txt || fail "the help does not call the pivot F"
 
-# make install, staged (as the Makefile's recipe), writes the desktop entry for
-# its own prefix; make uninstall leaves no file and none of the program's folders.
+# make install, staged (as the Makefile's recipe, from a build configured as
+# make configures it), writes the desktop entry for its own prefix, ships the
+# README's pictures and none of the Debian package's own files; make uninstall
+# leaves no file and no folder but the prefix's own.
+cmake -S "$src" -B "$work/build" -DZANTIRO_DEBIAN_PACKAGE=OFF > out.txt 2> err.txt || fail "configure for install"
 dest="$work/dest"
 DESTDIR="$dest" cmake --install "$work/build" --prefix /usr/local > out.txt 2> err.txt || fail "install failed"
 [ -x "$dest/usr/local/bin/zantiro" ] || fail "install wrote no /usr/local/bin/zantiro"
 grep -qxF Exec=/usr/local/libexec/zantiro/zantiro-menu "$dest/usr/local/share/applications/zantiro.desktop" ||
     fail "the installed desktop entry does not name /usr/local's launcher"
-make -s -C "$src" uninstall BUILD="$work/build" DESTDIR="$dest" > out.txt 2> err.txt || fail "make uninstall failed"
-left=$(find "$dest" -type f -o -type l -o -type d -name zantiro)
+for picture in $pictures; do
+    [ -f "$dest/usr/local/share/doc/zantiro/$picture" ] || fail "make install does not ship $picture"
+done
+debian_only=$(find "$dest" -path '*/lintian/*' -o -name 'changelog.Debian*')
+[ -z "$debian_only" ] || fail "make install wrote the Debian package's own files: $debian_only"
+make -s -C "$src" uninstall BUILD="$work/build" DESTDIR="$dest" PREFIX=/usr/local > out.txt 2> err.txt ||
+    fail "make uninstall failed"
+left=$(find "$dest" -mindepth 1 ! -path "$dest/usr" ! -path "$dest/usr/local")
 [ -z "$left" ] || fail "make uninstall left: $left"
 
 echo "ok: package $(basename "$deb"), $(wc -c < "$deb") bytes, Depends: $depends"

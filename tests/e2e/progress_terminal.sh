@@ -5,9 +5,11 @@
 
 cd "$work"
 ellipse_points > pontos.txt
+# A pass of about five seconds: progress shows after the first.
+step=$(pass_step 5)
 session="zantiro-e2e-$$"
 tmux -L "$session" new-session -d -s main -x 100 -y 40 \
-    "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=$ASAN_OPTIONS \"$ZANTIRO\" 0.0000002 0 k < pontos.txt > out.txt; echo \$? > status.txt; sleep 60"
+    "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=$ASAN_OPTIONS \"$ZANTIRO\" $step 0 k < pontos.txt > out.txt; echo \$? > status.txt; sleep 60"
 stop_tmux() { tmux -L "$session" kill-server 2>/dev/null || true; cleanup; }
 trap stop_tmux EXIT
 pane() { tmux -L "$session" capture-pane -p -t main; }
@@ -20,7 +22,7 @@ tmux -L "$session" send-keys -t main x
 seen=""
 i=0
 while [ ! -s status.txt ]; do
-    i=$((i + 1)); [ $i -gt 1800 ] && fail "the program did not end"  # about 100 s (the sanitizer build)
+    i=$((i + 1)); [ $i -gt 1200 ] && fail "the program did not end"  # a minute: 12 times the pass
     line=$(pane | grep -o 'zantiro: tracando [0-9]* %' || true)
     [ -n "$line" ] && seen="$line"
     sleep 0.05
@@ -33,6 +35,6 @@ grep -q 'zantiro: figura gravada em zantiro-001.png' pane.txt || fail "saved pic
 grep -q 'tracando' out.txt && fail "progress on standard output"
 
 # Standard error not a terminal: no progress at all.
-DISPLAY='' WAYLAND_DISPLAY='' setsid -w "$ZANTIRO" 0.0000002 0 k < pontos.txt > out2.txt 2> err.txt
+DISPLAY='' WAYLAND_DISPLAY='' setsid -w "$ZANTIRO" "$step" 0 k < pontos.txt > out2.txt 2> err.txt
 [ "$(cat err.txt)" = "zantiro: figura gravada em zantiro-002.png" ] || fail "standard error: $(cat err.txt)"
-echo "ok: progress on the terminal (last seen: $seen)"
+echo "ok: progress on the terminal (step $step, last seen: $seen)"

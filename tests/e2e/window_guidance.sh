@@ -26,14 +26,6 @@ start_mouse_run() {
     [ -n "$wid" ] || fail "no window"
 }
 
-# Waits until file $1 holds the line $2.
-wait_file_text() {
-    i=0
-    until grep -qx "$2" "$1" 2>/dev/null; do
-        i=$((i + 1)); [ $i -gt 200 ] && fail "no '$2' in $1"; sleep 0.05
-    done
-}
-
 # Waits until the window manager's work area (its first desktop's) has $1 rows.
 workarea_is() {
     i=0
@@ -121,15 +113,20 @@ end_run
 # With a window manager its frame must fit too: 960 rows and a title bar do
 # not fit in 970 rows, they do in 1024.
 if command -v openbox >/dev/null 2>&1; then
-    # Every work area from here on is the window manager's own: a panel of 54
-    # rows, mapped before the window manager starts so that it takes the
-    # panel in with the windows it finds, makes the area 970 rows.
+    # Every work area from here on is the window manager's own.
     xprop -root -remove _NET_WORKAREA
+    # A panel of 54 rows, mapped before the window manager starts, so that
+    # it finds the panel among the windows it takes over instead of racing
+    # its own start-up: it makes the area 970 rows itself.
     "$STRUT_DOCK" 54 > dock.txt &
     dock=$!
-    wait_file_text dock.txt mapped
+    wait_file dock.txt
     openbox > openbox.log 2>&1 &
     wm=$!
+    i=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        i=$((i + 1)); [ $i -gt 100 ] && fail "openbox did not start"; sleep 0.1
+    done
     workarea_is 970
     start_mouse_run
     [ "$(size_of)" = "640x480" ] || fail "the frame was not counted: $(size_of)"
@@ -146,15 +143,16 @@ else
     echo "note: openbox missing, the window manager's frame is not tried"
 fi
 
-# --- A long pass shows its share in the title, then the kind and the key.
+# --- A long pass shows its share in the title, then the title comes back.
 ellipse_points > pontos.txt
-setsid -w "$ZANTIRO" 0.0000002 0 k < pontos.txt > out.txt 2> err.txt &
+step=$(pass_step 5)
+setsid -w "$ZANTIRO" "$step" 0 k < pontos.txt > out.txt 2> err.txt &
 pid=$!
 wid=$(wait_window)
 [ -n "$wid" ] || fail "no window"
 seen=""
 i=0
-while [ $i -lt 1200 ]; do  # a minute at most (the sanitizer build is slow)
+while [ $i -lt 1200 ]; do  # a minute at most: 12 times the pass
     t=$(xdotool getwindowname "$wid" 2>/dev/null || true)
     case "$t" in
     "ZANTIRO - tracando "[0-9]*" %") seen="$seen${seen:+ }${t#ZANTIRO - tracando }" ;;
@@ -169,4 +167,4 @@ xdotool windowfocus --sync "$wid"
 xdotool key q
 wait_exit "$pid"
 [ "$status" = 0 ] || fail "exit status $status"
-echo "ok: window guidance (progress seen: $seen)"
+echo "ok: window guidance (step $step, progress seen: $seen)"

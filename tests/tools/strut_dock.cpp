@@ -1,7 +1,7 @@
 // A dock window at the bottom of the screen that reserves the given number of
 // rows (_NET_WM_STRUT_PARTIAL), as a desktop's panel does, so that a running
-// window manager computes the usable area itself. Prints "mapped" once the
-// server has mapped it, then stays until killed.
+// window manager computes the usable area itself. Prints "ready" once the
+// window is mapped; stays until killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -35,7 +35,8 @@ int main(int argc, char** argv)
                     PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
     XMapWindow(d, w);
     XSync(d, False);
-    std::printf("mapped\n");
+    // Mapped (or asked to be, under a window manager): the caller may go on.
+    std::printf("ready\n");
     std::fflush(stdout);
     for (;;) {
         XEvent e;

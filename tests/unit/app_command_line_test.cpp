@@ -87,7 +87,8 @@ TEST_F(CommandLine, InvalidStepEndsBeforeTheReportIsTouched)
 {
     // 3e-14 makes the angle grow but would take 1.2e16 steps; 3.2741809263825411e-10
     // is the double just below 360 / 2^40.
-    const char* steps[] = {"0", "-1", "abc", "nan", "-nan", "1e-300", "", "3e-14",
+    // A "-" and a digit, a point or a comma is a negative number, not an option.
+    const char* steps[] = {"0", "-1", "-0.5", "-.5", "-,5", "-", "abc", "nan", "1e-300", "", "3e-14",
                            "3.2741809263825411e-10"};
     for (const char* step : steps) {
         {
@@ -148,7 +149,7 @@ TEST_F(CommandLine, HelpPrintsTheUsageAndWhatEachPartDoes)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.rfind("Uso: zantiro [passo_em_graus [espessura [teclado]]]\n", 0), 0u);
         for (const char* part : {"passo_em_graus ", "espessura ", "teclado ", "--construcao  mostra a "
-                                 "construcao (a reta que gira, o polo, G, H e X) enquanto cada conica e tracada\n",
+                                 "construcao (a reta que gira, o pivo F, G, H e X) enquanto cada conica e tracada\n",
                                  "--eixos ", "--projetor ", "Espaco", "Ctrl+G", "zantiro-NNN.gif",
                                  "--version", "F12", "Ctrl+S", "Print Screen", "perto de um ponto",
                                  "longe de todos", "zantiro.txt", "zantiro-001.png"})
@@ -170,7 +171,8 @@ TEST_F(CommandLine, HelpPrintsTheUsageAndWhatEachPartDoes)
 
 TEST_F(CommandLine, UnknownOptionIsRefusedWithItsName)
 {
-    for (const char* option : {"--xyz", "--", "--construcao=1", "--HELP", "--\x1b[2J"}) {
+    // A "-" and a letter begins an option too, wherever it stands.
+    for (const char* option : {"--xyz", "--", "--construcao=1", "--HELP", "--\x1b[2J", "-x", "-H", "-help", "-nan"}) {
         {
             std::ofstream old("zantiro.txt", std::ios::binary);
             old << "previous report";

@@ -1,4 +1,5 @@
 // A pass that takes more than a second shows in the title how far it is.
+#include <algorithm>
 #include <cstdlib>
 
 #include "run_harness.h"
@@ -52,4 +53,25 @@ TEST_F(Progress, ShortPassLeavesTheTitleAlone)
     run_result r = run({"zantiro", "0.01", "0", "k"}, example_input);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(display.titles(), (std::vector<std::string>{"ZANTIRO", "ZANTIRO - Elipse; uma tecla termina"}));
+}
+
+TEST_F(Progress, TheLargestShareShownIs99)
+{
+    // A step of 360 / 2^16 degrees, exact in binary: the angles are exact,
+    // and the 16th look (after 65536 steps) comes at 360 degrees, the last
+    // angle of the turn. The shares the looks see are floor(6.25 m) for
+    // m = 1 .. 16, the last one shown as 99.
+    display.advance_on_read(100);
+    run_result r = run({"zantiro", "0.0054931640625", "0", "k"}, example_input);
+    EXPECT_EQ(r.status, 0);
+    std::vector<int> p = percents(display.titles());
+    ASSERT_GE(p.size(), 3u);
+    EXPECT_EQ(p.front(), -1);
+    EXPECT_EQ(p.back(), -1);
+    // Up to the title that follows the pass.
+    const std::vector<int> shown(p.begin() + 1, std::find(p.begin() + 1, p.end(), -1));
+    const std::vector<int> shares = {6, 12, 18, 25, 31, 37, 43, 50, 56, 62, 68, 75, 81, 87, 93, 99};
+    ASSERT_FALSE(shown.empty());
+    ASSERT_LE(shown.size(), shares.size());
+    EXPECT_TRUE(std::equal(shown.rbegin(), shown.rend(), shares.rbegin())) << testing::PrintToString(shown);
 }

@@ -6,6 +6,7 @@
 #include "mouse/placement.h"
 #include "platform/cursor_overlay.h"
 #include "platform/mouse_interrupt.h"
+#include "cursor_pictures.h"
 
 // A driver that answers whatever the test sets and remembers the last call.
 static mouse_registers answer;
@@ -84,32 +85,22 @@ TEST_F(MouseRoutines, RoutinesPassTheirRegisters)
     EXPECT_EQ(last_call.es_dx, static_cast<const void*>(crosshair_cursor));
 }
 
-// Both cursors composed over a grey background: '#' turns white, '.' shows
-// the background, and the hotspot lands on the reported position.
+// Both cursors are their pictures: the words as the masks made from them,
+// and composed over a grey background '#' turns white, '.' shows the
+// background, and the hotspot lands on the reported position.
 TEST(CursorShapes, ComposeAsTheirPictures)
 {
-    const char* hand[16] = {
-        "....##..........", "...#..#.........", "...#..#.........", "...#..#.........",
-        "...#..#.........", "...#..###.##.##.", "...#..#..#..#..#", ".###..#..#..#..#",
-        "#..#..#..#..#..#", "#..#...........#", "#..#...........#", "#..............#",
-        "#..............#", ".#............#.", ".#............#.", "..############..",
-    };
-    const char* cross[16] = {
-        "................", ".....#######....", "....#...#...#...", "...#....#....#..",
-        "..#.....#.....#.", ".#......#......#", ".#......#......#", ".#.............#",
-        ".######...######", ".#.............#", ".#......#......#", ".#......#......#",
-        "..#.....#.....#.", "...#....#....#..", "....#...#...#...", ".....#######....",
-    };
     struct {
         const cursor_shape* shape;
-        const char** picture;
+        const char* const* picture;
         int hot_x, hot_y;
-    } cases[] = {{&hand_cursor, hand, 5, 1}, {&crosshair_cursor, cross, 8, 8}};
+    } cases[] = {{&hand_cursor, hand_picture, 5, 1},
+                 {&crosshair_cursor, crosshair_picture, 8, 8}};
 
     for (const auto& c : cases) {
-        // Screen mask is the complement of the cursor mask in every row.
-        for (int row = 0; row < 16; ++row)
-            EXPECT_EQ(static_cast<uint16_t>((*c.shape)[row] ^ (*c.shape)[16 + row]), 0xFFFF);
+        const cursor_masks want = masks_of(c.picture);
+        for (int i = 0; i < 32; ++i)
+            EXPECT_EQ((*c.shape)[i], want.words[i]) << "word " << i;
 
         uint8_t frame[40 * 40];
         for (auto& p : frame)

@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "tests/support/headless.h"
 #include "platform/mouse_interrupt.h"
+#include "cursor_pictures.h"
 #include "headless_input.h"
 
 using host::event_type;
@@ -17,19 +18,9 @@ using host::headless_display;
 
 namespace {
 
-// The hand cursor: screen mask rows, then cursor mask rows; and its picture.
-const uint16_t hand[32] = {
-    0xF3FF, 0xEDFF, 0xEDFF, 0xEDFF, 0xEDFF, 0xEC49, 0xEDB6, 0x8DB6,
-    0x6DB6, 0x6FFE, 0x6FFE, 0x7FFE, 0x7FFE, 0xBFFD, 0xBFFD, 0xC003,
-    0x0C00, 0x1200, 0x1200, 0x1200, 0x1200, 0x13B6, 0x1249, 0x7249,
-    0x9249, 0x9001, 0x9001, 0x8001, 0x8001, 0x4002, 0x4002, 0x3FFC,
-};
-const char* const hand_picture[16] = {
-    "....##..........", "...#..#.........", "...#..#.........", "...#..#.........",
-    "...#..#.........", "...#..###.##.##.", "...#..#..#..#..#", ".###..#..#..#..#",
-    "#..#..#..#..#..#", "#..#...........#", "#..#...........#", "#..............#",
-    "#..............#", ".#............#.", ".#............#.", "..############..",
-};
+// The hand cursor's masks, made from its picture.
+const cursor_masks hand_masks = masks_of(hand_picture);
+const uint16_t* const hand = hand_masks.words;
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <pty.h>
@@ -5,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -273,29 +275,54 @@ FILE* input_file(const std::string& input)
     return f;
 }
 
-// However many digits a number has, it reads as strtof reads the whole text.
+// The integer nearest to q (q is never halfway in these tests), exactly.
+double nearest_integer(const mpq_class& q)
+{
+    const mpq_class up = q + mpq_class(1, 2);
+    const mpz_class n = up.get_num() / up.get_den();
+    return n.get_d();
+}
+
+// However many digits a number has, it reads as the float nearest to the
+// whole text's exact value.
 TEST(ReportKeyboard, LongNumbersReadAsTheirWholeText)
 {
     const std::string halfway_above_one = "1.000000059604644775390625";  // 1 + 2^-24
-    const std::string cases[] = {
-        std::string(128, '0') + "1",
-        std::string(300, '0') + "2.5",
-        "1" + std::string(200, '0') + "e-200",
-        "0." + std::string(200, '0') + "3e201",
-        "-" + std::string(150, '9') + "e-140",
-        halfway_above_one,
-        halfway_above_one + std::string(150, '0') + "1",
-        "0.00000000000000000000000000000000000000000000140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818836212158203125",
-        "1e0000000000000000000000000000000000002",
-        // Exponents beyond a million, offset by as many digits.
-        "0." + std::string(10000000, '0') + "1e10000010",
-        "1" + std::string(10000000, '0') + "e-10000001",
-        "-" + std::string(10000000, '3') + "e-10000039",
-        "1e-99999999999999999999999999",
+    mpz_class ten39;
+    mpz_ui_pow_ui(ten39.get_mpz_t(), 10, 39);
+    const struct {
+        std::string text;
+        double want;
+    } cases[] = {
+        {std::string(128, '0') + "1", 1},
+        {std::string(300, '0') + "2.5", 2.5},
+        {"1" + std::string(200, '0') + "e-200", 1},
+        {"0." + std::string(200, '0') + "3e201", 3},
+        // -(10^10 - 10^-140): 10^10 = 9765625 * 2^10 is a float.
+        {"-" + std::string(150, '9') + "e-140", -1e10},
+        // Halfway between 1 and 1 + 2^-23: to the even one, 1; a digit beyond
+        // the half, however far, rounds up.
+        {halfway_above_one, 1},
+        {halfway_above_one + std::string(150, '0') + "1", 1 + std::ldexp(1.0, -23)},
+        // 2^-149 written out, the smallest subnormal float.
+        {"0.00000000000000000000000000000000000000000000140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818836212158203125",
+         std::ldexp(1.0, -149)},
+        {"1e0000000000000000000000000000000000002", 100},
+        // Exponents beyond a million, offset by as many digits: 10^9 (a
+        // float, 1953125 * 2^9), 0.1 (24 bits from 2^-4 down: the nearest
+        // multiple of 2^-27) and -(1 - 10^-10000000) / 3 * 10^-39 (a
+        // subnormal: the nearest multiple of 2^-149; the tiny difference
+        // cannot reach a halfway point).
+        {"0." + std::string(10000000, '0') + "1e10000010", 1e9},
+        {"1" + std::string(10000000, '0') + "e-10000001",
+         std::ldexp(nearest_integer(mpq_class(mpz_class(1) << 27, 10)), -27)},
+        {"-" + std::string(10000000, '3') + "e-10000039",
+         -std::ldexp(nearest_integer(mpq_class(mpz_class(1) << 149, 3 * ten39)), -149)},
+        {"1e-99999999999999999999999999", 0},
     };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text.substr(0, 30));
-        const std::string input = text + "\n0 0 0 0 0 0 0 0\n" + text + "\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 30));
+        const std::string input = c.text + "\n0 0 0 0 0 0 0 0\n" + c.text + "\n";
         FILE* in = input_file(input);
         ASSERT_NE(in, nullptr);
         entry_input = in;
@@ -306,13 +333,10 @@ TEST(ReportKeyboard, LongNumbersReadAsTheirWholeText)
         entry_input = stdin;
         std::fclose(in);
         ASSERT_EQ(status, 1) << out;
-        const double want = static_cast<double>(std::strtof(text.c_str(), nullptr));
-        EXPECT_EQ(points[1].x, want);
-        EXPECT_EQ(points[5].y, want);
+        EXPECT_EQ(points[1].x, c.want);
+        EXPECT_EQ(points[5].y, c.want);
+        EXPECT_FALSE(std::signbit(points[1].x) && c.want == 0) << "negative zero";
     }
-    // The two halfway cases differ: the dropped digit decides the rounding.
-    EXPECT_NE(std::strtof(halfway_above_one.c_str(), nullptr),
-              std::strtof((halfway_above_one + std::string(150, '0') + "1").c_str(), nullptr));
 }
 
 // A number typed as "0." and more zeros than an int counts, then
@@ -367,7 +391,7 @@ TEST(ReportKeyboard, MoreDigitsThanAnIntCounts)
     entry_input = stdin;
     std::fclose(in);
     ASSERT_EQ(status, 1) << out.substr(0, 300);
-    EXPECT_EQ(points[1].x, static_cast<double>(std::strtof("1e7", nullptr)));
+    EXPECT_EQ(points[1].x, 1e7);  // 78125 * 2^7, a float
     EXPECT_EQ(points[5].y, 10);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "host/terminal.h"
 #include "report/console_texts.h"
+#include "report/record.h"
 #include "worked_example.h"
 
 namespace {

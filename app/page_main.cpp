@@ -1,4 +1,4 @@
-// The page's program: as app/main.cpp, ending through exit so that the page
+// The page's program: as main.cpp, ending through exit so that the page
 // learns the status (a main that waited returns to nobody under Asyncify).
 #include <cstdlib>
 
