@@ -21,10 +21,6 @@ constexpr double paced_end = 180.0;
 constexpr int frame_cs = 10;
 constexpr int frames_in_half = paced_half_ms / (frame_cs * 10);
 
-}  // namespace
-
-namespace {
-
 // Pace of the shown half: 2^shift times the normal one, 1/8 to 8.
 constexpr int slowest_shift = -3;
 constexpr int fastest_shift = 3;

@@ -51,7 +51,7 @@ void add_line(construction_picture* p, world_point a, world_point b, uint8_t col
     if (p->line_count >= overlay_max_lines || !clip_line(a, b, plot_box(), &from, &to) ||
         !screen_map(from.x, from.y, &x0, &y0) || !screen_map(to.x, to.y, &x1, &y1))
         return;
-    p->lines[p->line_count++] = overlay_line{x0, y0, x1, y1, colour, false};
+    p->lines[p->line_count++] = overlay_line{x0, y0, x1, y1, colour};
 }
 
 void add_label(construction_picture* p, world_point at, char text, bool marked)
@@ -81,7 +81,7 @@ void add_segment(construction_picture* p, world_point a, world_point b, uint8_t 
     if (!(s0 <= s1) || !screen_map(a.x + s0 * dx, a.y + s0 * dy, &x0, &y0) ||
         !screen_map(a.x + s1 * dx, a.y + s1 * dy, &x1, &y1))
         return;
-    p->lines[p->line_count++] = overlay_line{x0, y0, x1, y1, colour, false};
+    p->lines[p->line_count++] = overlay_line{x0, y0, x1, y1, colour};
 }
 
 // The first colour of the list that is neither the curve's (nor its twin)

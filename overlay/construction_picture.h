@@ -14,7 +14,6 @@ namespace overlay {
 struct overlay_line {
     int x0, y0, x1, y1;  // screen pixels; the line is clipped to the area
     uint8_t colour;
-    bool thin;  // every other pixel
 };
 
 // A label beside a point (x, y), its text's top-left corner at (text_x,

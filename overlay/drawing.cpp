@@ -79,19 +79,14 @@ void set_pixel(const plane_target& on, int x, int y, uint8_t colour)
     d.bottom = y > d.bottom ? y : d.bottom;
 }
 
-void draw_line(const plane_target& on, int x0, int y0, int x1, int y1, uint8_t colour, int width,
-               bool dotted)
+void draw_line(const plane_target& on, int x0, int y0, int x1, int y1, uint8_t colour)
 {
     int x = x0, y = y0;
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    const int low = -(width - 1) / 2, high = width / 2;
     int err = dx + dy;
-    for (int n = 0;; ++n) {
-        if (!dotted || n % 2 == 0)
-            for (int py = low; py <= high; ++py)
-                for (int px = low; px <= high; ++px)
-                    set_pixel(on, x + px, y + py, colour);
+    for (;;) {
+        set_pixel(on, x, y, colour);
         if (x == x1 && y == y1)
             break;
         const int e2 = 2 * err;

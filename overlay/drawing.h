@@ -16,10 +16,8 @@ struct plane_target {
 };
 
 void set_pixel(const plane_target& on, int x, int y, uint8_t colour);
-// Bresenham's line, width 1 to 3 pixels (a square pen); dotted sets every
-// other pixel of it.
-void draw_line(const plane_target& on, int x0, int y0, int x1, int y1, uint8_t colour, int width,
-               bool dotted);
+// Bresenham's line.
+void draw_line(const plane_target& on, int x0, int y0, int x1, int y1, uint8_t colour);
 // A dot in a square ring, 7 x 7, rings alternating white and black so that
 // it shows on any colour.
 void draw_mark(const plane_target& on, int x, int y);

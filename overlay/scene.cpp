@@ -50,7 +50,7 @@ void draw_construction(const plane_target& over)
     in_area.clip = p.area;
     for (int i = 0; i < p.line_count && i < overlay_max_lines; ++i) {
         const overlay_line& l = p.lines[i];
-        draw_line(in_area, l.x0, l.y0, l.x1, l.y1, l.colour, 1, l.thin);
+        draw_line(in_area, l.x0, l.y0, l.x1, l.y1, l.colour);
     }
     // Names first, the points' marks and labels over them.
     for (int n = 0; n < 2 * p.label_count && n < 2 * overlay_max_labels; ++n) {
@@ -91,15 +91,15 @@ void draw_axes(const plane_target& under)
     in_area.clip = plot_area();
     const screen_rect a = in_area.clip;
     const int x0 = column_of(0.0), y0 = row_of(0.0);
-    draw_line(in_area, a.left, y0, a.right, y0, axes_colour, 1, false);
-    draw_line(in_area, x0, a.top, x0, a.bottom, axes_colour, 1, false);
+    draw_line(in_area, a.left, y0, a.right, y0, axes_colour);
+    draw_line(in_area, x0, a.top, x0, a.bottom, axes_colour);
     char value[8];
     for (int k = -20; k <= 20; ++k) {
         if (k == 0)
             continue;
         const int x = column_of(k), y = row_of(k);
-        draw_line(in_area, x, y0 - 3, x, y0 + 3, axes_colour, 1, false);
-        draw_line(in_area, x0 - 3, y, x0 + 3, y, axes_colour, 1, false);
+        draw_line(in_area, x, y0 - 3, x, y0 + 3, axes_colour);
+        draw_line(in_area, x0 - 3, y, x0 + 3, y, axes_colour);
         if (k % 2 != 0)
             continue;
         // Every other unit has its value: under the tick on the x axis,

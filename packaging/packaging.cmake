@@ -25,7 +25,8 @@ install(FILES ${CMAKE_BINARY_DIR}/zantiro.desktop DESTINATION ${CMAKE_INSTALL_DA
 
 install(FILES README.md ${ZANTIRO_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README shows these pictures.
-install(FILES docs/mouse-session.png docs/construction.png docs/web-page.png
+install(FILES docs/mouse-session.png docs/construction.png docs/construction-end.png docs/classroom.png docs/web-page.png
+  docs/drag.gif
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # make package: a Debian package of the files above.

@@ -1,6 +1,7 @@
 #include "platform/overlay_layer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -77,11 +78,22 @@ void compose_overlay(uint8_t* frame, int width, int height, const screen_rect& r
         uint8_t* row = frame + y * width;
         const uint8_t* over = planes.over + y * screen_width;
         const uint8_t* under = planes.under + y * screen_width;
-        for (int x = left; x <= right; ++x) {
+        for (int x = left; x <= right;) {
+            // Eight clear pixels in both planes at once: most of the layer.
+            if (x + 8 <= right + 1) {
+                uint64_t o, u;
+                std::memcpy(&o, over + x, 8);
+                std::memcpy(&u, under + x, 8);
+                if ((o & u) == ~uint64_t{0}) {
+                    x += 8;
+                    continue;
+                }
+            }
             if (under[x] != overlay_clear && row[x] == 0)
                 row[x] = under[x];
             if (over[x] != overlay_clear)
                 row[x] = over[x];
+            ++x;
         }
     }
 }

@@ -56,8 +56,12 @@ wait_title "ZANTIRO - Elipse; uma tecla termina"
 xdotool key Print
 wait_title "ZANTIRO - zantiro-001.png"
 "$PNG_PIXELS" zantiro-001.png --rgb > saved.rgb
-"$WINDOW_GRAB" "$wid" 0 0 640 480 > window.rgb
-cmp -s saved.rgb window.rgb || fail "the saved picture is not the window's"
+# The title may come a moment before the frame it goes with.
+i=0
+until "$WINDOW_GRAB" "$wid" 0 0 640 480 > window.rgb && cmp -s saved.rgb window.rgb; do
+    i=$((i + 1)); [ $i -gt 40 ] && fail "the saved picture is not the window's"
+    sleep 0.05
+done
 # The kind and the equation are over the picture: white in its top-left box.
 [ "$("$PNG_PIXELS" zantiro-001.png 1 1 2 2)" = "$(printf '0\n0')" ] || fail "no dark box in the corner"
 xdotool key ctrl+g

@@ -96,7 +96,8 @@ async function report(page) {
     await until('the picture', () => page.evaluate(() => document.title === 'ZANTIRO - Elipse; uma tecla termina'));
     const pixel = (x, y) => page.evaluate((px, py) => Array.from(document.getElementById('tela')
       .getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3)).join(','), x, y);
-    assert.strictEqual(await pixel(5, 5), '255,255,255', 'the background');
+    // The title comes before the frame that shows the picture.
+    await until('the white background', async () => await pixel(5, 5) === '255,255,255', 5000);
     assert.strictEqual(await pixel(10, 200), '51,51,51', 'the x axis');
     assert.strictEqual(await pixel(320, 440), '51,51,51', 'the y axis');
     await page.focus('#tela');
