@@ -138,6 +138,56 @@ void run_pass(benchmark::State& state, const pass_case& c)
 }
 
 const point_table ellipse = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
+
+// Inputs that once sent most steps to the exact path, swept alone (no
+// markers, no fit) and compared per step with the worked example swept the
+// same way (the first row).
+struct hard_case {
+    const char* name;
+    point_table points;
+};
+
+const hard_case hard_cases[] = {
+    {"worked_example", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}},
+    // Line pairs as a mouse user clicks them: three points on a row or a column.
+    {"lines_row_y0", {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}}},
+    {"lines_row_y0.5", {{0, 0}, {1, 0.5}, {-1, 0.5}, {0, 1.5}, {0, -0.5}, {2, 0.5}}},
+    {"lines_row_y1", {{0, 0}, {1, 1}, {-1, 1}, {0, 2}, {0, 0}, {2, 1}}},
+    {"lines_column_x0", {{0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 2}}},
+    {"lines_row_y0.62", {{0, 0}, {1.3, 0.62}, {-0.74, 0.62}, {0.2, 1.5}, {0.4, -1.1}, {2.2, 0.62}}},
+    {"lines_column_x0.62", {{0, 0}, {0.62, 1.3}, {0.62, -0.74}, {1.5, 0.2}, {-1.1, 0.4}, {0.62, 2.2}}},
+    {"lines_row_through_p4", {{0, 0}, {1, 0}, {0.5, 1}, {-1, 1.5}, {-1, 0}, {2, 0}}},
+    {"lines_column_through_p4", {{0, 0}, {0, 1}, {1, 0.5}, {1.5, -1}, {0, -1}, {0, 2}}},
+    {"lines_p1_p2_p3", {{0, 0}, {1, 0}, {-1, 0}, {0.5, 0}, {0, 1}, {0.3, -1}}},
+    {"far_pivot", {{0, 0}, {1e30, 0}, {0, 1e30}, {-1e30, 0}, {0, -1e30}, {7e29, 7e29}}},
+    {"far_pivot_in_x", {{0, 0}, {0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4 + 1e-17}}},
+    {"coincident_points", {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 1}}},
+    {"coincident_p3_p4", {{0, 0}, {-2, 0}, {-2, 1}, {0, 1}, {0, 1}, {1, -2}}},
+    {"tiny_conic", {{0, 0}, {0, 0}, {0.001, 0}, {0, 0.001}, {0.001, 0.001}, {0.0005, 0.0012}}},
+    {"huge_conic", {{0, 0}, {-2e5, 0}, {-2e5, 1e5}, {0, -2e5}, {0, 1e5}, {1e5, -2e5}}},
+    {"nearly_collinear", {{0, 0}, {-2, -1e-6}, {-1, 1e-6}, {0, 0}, {1, 2e-6}, {2, -1e-6}}},
+};
+
+void run_hard(benchmark::State& state, const point_table& points)
+{
+    host::headless_display display(true);
+    platform::use_terminal(false);
+    host::use_display(&display);
+    reset_program_values();
+    if (!start_graphics()) {
+        state.SkipWithError("no graphics");
+        return;
+    }
+    select_plot_area();
+    use_sweep_threads(1);
+    int64_t steps = 0;
+    for (auto _ : state)
+        steps = sweep_conic_pixels(points, plot_curve_pixel, nullptr);
+    state.counters["undecided"] = static_cast<double>(undecided_steps()) / static_cast<double>(steps);
+    use_sweep_threads(8);
+    closegraph();
+    host::use_display(nullptr);
+}
 const point_table hyperbola = {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}};
 const point_table parabola = {{0, 0}, {0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4}};
 
@@ -227,6 +277,15 @@ int main(int argc, char** argv)
             ->ComputeStatistics("min", fastest)
             ->UseRealTime();
     }
+    for (const hard_case& h : hard_cases) {
+        const std::string name = std::string("hard_") + h.name;
+        benchmark::RegisterBenchmark(name.c_str(), [&h](benchmark::State& s) { run_hard(s, h.points); })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(7)
+            ->DisplayAggregatesOnly()
+            ->ComputeStatistics("min", fastest)
+            ->UseRealTime();
+    }
     // --soft-bench=PATH: the same bench built with the software extended format,
     // whose steady passes are compared with this build's at the end.
     std::string soft_bench;
@@ -281,6 +340,12 @@ int main(int argc, char** argv)
     for (const char* s : {"ellipse_step_1e-5", "ellipse_step_1e-6"}) {
         const std::string name = s;
         std::printf("  %-18s %.2f (%.2f)\n", s, ratio(f, name, name + "_threads"), ratio(m, name, name + "_threads"));
+    }
+    std::printf("hard cases, cost per step over the worked example's (target <= 2):\n");
+    for (const hard_case& h : hard_cases) {
+        const std::string name = std::string("hard_") + h.name;
+        std::printf("  %-24s %.2f (%.2f)\n", h.name, ratio(f, name, "hard_worked_example"),
+                    ratio(m, name, "hard_worked_example"));
     }
     if (!soft_bench.empty()) {
         // The software build's steady passes, fastest repetitions, from its own run.

@@ -64,6 +64,7 @@
 #include <cstdint>
 
 #include "base/program_values.h"
+#include "geometry/sweep_vector.h"
 
 constexpr double relative = 0x1p-49;
 constexpr double enlarged = 1 + 0x1p-20;
@@ -267,8 +268,8 @@ crossing<L> intersect(X1 x1, Y1 y1, X2 x2, Y2 y2, X3 x3, Y3 y3, X4 x4, Y4 y4)
 }
 
 // Truncation toward zero, decided when both ends of the interval lie
-// strictly inside one integer's truncation interval and within the 16-bit
-// range. in_range: the pixel exists.
+// strictly inside one integer's truncation interval, or both beyond the
+// 16-bit range. in_range: the pixel exists.
 template <class L>
 typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename L::mask* in_range)
 {
@@ -277,8 +278,25 @@ typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename 
     const auto low_cut = L::toward_zero(low), high_cut = L::toward_zero(high);
     *pixel = low_cut;
     *in_range = L::both(L::at_most(L::all(-32768.0), low_cut), L::at_most(low_cut, L::all(32767.0)));
-    return L::both(L::equal(low_cut, high_cut),
-                   L::both(L::differ(low, low_cut), L::differ(high, high_cut)));
+    // Wholly beyond the range: the exact value truncates outside it, or is
+    // not finite once rounded, and the step has no pixel (in_range is false).
+    const auto beyond = L::either(L::greater(low, L::all(32768.0)), L::less(high, L::all(-32769.0)));
+    return L::either(beyond, L::both(L::equal(low_cut, high_cut),
+                                     L::both(L::differ(low, low_cut), L::differ(high, high_cut))));
+}
+
+// The pixel's column or row: decided from its bound as above, or the one the
+// points fix for every step that finds X (sweep_shape, sweep_vector.h).
+template <class L>
+typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
+                                  typename L::value* pixel, typename L::mask* in_range)
+{
+    if (!fixed)
+        return decided_pixel(x, pixel, in_range);
+    const auto every_lane = L::equal(L::all(0.0), L::all(0.0));
+    *pixel = L::all(fixed_value);
+    *in_range = fixed_exists ? every_lane : L::none();
+    return every_lane;
 }
 
 // The cosine and sine of the step's angle t degrees (0 <= t <= 360), each
@@ -318,8 +336,8 @@ void bounded_sincos(typename L::value t, typename L::value* c, typename L::value
 
 // The steps at the angles t[0..L::width) about the pivot F.
 template <class L>
-void decide_lanes(const point_table& P, world_point F, const double* t, int8_t* outcome,
-                  int16_t* column, int16_t* row)
+void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape, const double* t,
+                  int8_t* outcome, int16_t* column, int16_t* row)
 {
     const known<L> p1x = exact<L>(P[1].x), p1y = exact<L>(P[1].y);
     const known<L> p2x = exact<L>(P[2].x), p2y = exact<L>(P[2].y);
@@ -344,8 +362,9 @@ void decide_lanes(const point_table& P, world_point F, const double* t, int8_t* 
     const bounded<L> row_value = sub(exact<L>(200.0), mul(X.y, fifty));
     typename L::value cx, cy;
     typename L::mask cx_in, cy_in;
-    const auto pixel_known =
-        L::both(decided_pixel(column_value, &cx, &cx_in), decided_pixel(row_value, &cy, &cy_in));
+    const auto pixel_known = L::both(
+        pixel_coordinate(column_value, shape.fixed_column, shape.column, shape.column_exists, &cx, &cx_in),
+        pixel_coordinate(row_value, shape.fixed_row, shape.row, shape.row_exists, &cy, &cy_in));
 
     const auto x_known = L::either(X.missing, L::both(X.found, pixel_known));
     const auto h_known = L::either(H.missing, L::both(H.found, x_known));
@@ -380,9 +399,11 @@ constexpr int block_groups = 16;
 
 template <class L>
 struct reach {
-    typename L::value dxa, dya, dxb, dyb, dxa_low;
+    typename L::value dxa, dya, dxb, dyb, dxa_low, dxb_low;
     typename L::value den, den_low, inv_den, part, num;
-    typename L::value inv_dxa, from, y, k;
+    // For y, from the line the block takes it from: the reciprocal of its x
+    // extent, x minus its first point's x, y.
+    typename L::value inv_extent, from, y, k;
 };
 
 template <class L>
@@ -401,14 +422,15 @@ template <class L>
 void start(reach<L>* r)
 {
     const auto zero = L::all(0.0), top = L::all(__builtin_inf());
-    *r = {zero, zero, zero, zero, top, zero, top, zero, zero, zero, zero, zero, zero, zero};
+    *r = {zero, zero, zero, zero, top, top, zero, top, zero, zero, zero, zero, zero, zero, zero};
 }
 
-// The values of intersect for lines through a known and a second point each.
+// The values of intersect for lines through a known and a second point
+// each, y from line a, or from line b where from_b.
 template <class L>
 void intersect_values(typename L::value x1, typename L::value y1, typename L::value x2,
                       typename L::value y2, typename L::value x3, typename L::value y3,
-                      typename L::value x4, typename L::value y4, reach<L>* r,
+                      typename L::value x4, typename L::value y4, bool from_b, reach<L>* r,
                       typename L::value* x, typename L::value* y)
 {
     const auto dxa = L::sub(x2, x1), dya = L::sub(y2, y1);
@@ -417,6 +439,7 @@ void intersect_values(typename L::value x1, typename L::value y1, typename L::va
     lower<L>(&r->dxa_low, dxa);
     raise<L>(&r->dya, dya);
     raise<L>(&r->dxb, dxb);
+    lower<L>(&r->dxb_low, dxb);
     raise<L>(&r->dyb, dyb);
     const auto den = L::sub(L::mul(dya, dxb), L::mul(dyb, dxa));
     raise<L>(&r->den, den);
@@ -430,11 +453,11 @@ void intersect_values(typename L::value x1, typename L::value y1, typename L::va
     const auto inv_den = L::div(L::all(1.0), den);
     raise<L>(&r->inv_den, inv_den);
     *x = L::mul(num, inv_den);
-    const auto inv_dxa = L::div(L::all(1.0), dxa);
-    raise<L>(&r->inv_dxa, inv_dxa);
-    const auto from = L::sub(*x, x1);
+    const auto inv_extent = L::div(L::all(1.0), from_b ? dxb : dxa);
+    raise<L>(&r->inv_extent, inv_extent);
+    const auto from = L::sub(*x, from_b ? x3 : x1);
     raise<L>(&r->from, from);
-    *y = L::add(L::mul(L::mul(dya, inv_dxa), from), y1);
+    *y = L::add(L::mul(L::mul(from_b ? dyb : dya, inv_extent), from), from_b ? y3 : y1);
     raise<L>(&r->y, *y);
 }
 
@@ -465,11 +488,12 @@ bounded<L> held(typename L::value v)
 }
 
 // The bounds of intersect over the block, and whether the block's steps
-// certainly all take its main path.
+// certainly all take its main path, with y from line a, or from line b
+// where from_b (line a certainly shorter than 1e-8 in x at every step).
 template <class L>
 typename L::mask intersect_bounds(bounded<L> x1, bounded<L> y1, bounded<L> x2, bounded<L> y2,
                                   bounded<L> x3, bounded<L> y3, bounded<L> x4, bounded<L> y4,
-                                  const reach<L>& r, bounded<L>* x, bounded<L>* y)
+                                  bool from_b, const reach<L>& r, bounded<L>* x, bounded<L>* y)
 {
     const bounded<L> dxa = summed(r.dxa, x2, x1), dya = summed(r.dya, y2, y1);
     const bounded<L> dxb = summed(r.dxb, x4, x3), dyb = summed(r.dyb, y4, y3);
@@ -478,11 +502,18 @@ typename L::mask intersect_bounds(bounded<L> x1, bounded<L> y1, bounded<L> x2, b
     const bounded<L> part = summed(r.part, mul(mul(k, dxb), dxa), mul(mul(dxa, x3), dyb));
     const bounded<L> num = summed(r.num, part, mul(mul(dxb, x1), dya));
     *x = divided(num, den, r.inv_den, r.den_low);
-    const bounded<L> from = summed(r.from, *x, x1);
-    *y = stored(summed(r.y, mul(divided(dya, dxa, r.inv_dxa, r.dxa_low), from), y1));
     const bounded<L> den_low = {r.den_low, den.e}, dxa_low = {r.dxa_low, dxa.e};
-    return L::both(L::both(surely_at_least(den_low, 1e-8), surely_below(den, 0x1p1000)),
-                   surely_at_least(dxa_low, 1e-7));
+    const auto found = L::both(surely_at_least(den_low, 1e-8), surely_below(den, 0x1p1000));
+    if (from_b) {
+        // Line a unusable, line b long enough for the length test and for y.
+        const bounded<L> from = summed(r.from, *x, x3);
+        *y = stored(summed(r.y, mul(divided(dyb, dxb, r.inv_extent, r.dxb_low), from), y3));
+        const bounded<L> dxb_low = {r.dxb_low, dxb.e};
+        return L::both(found, L::both(surely_below(dxa, 1e-8), surely_at_least(dxb_low, 1e-7)));
+    }
+    const bounded<L> from = summed(r.from, *x, x1);
+    *y = stored(summed(r.y, mul(divided(dya, dxa, r.inv_extent, r.dxa_low), from), y1));
+    return L::both(found, surely_at_least(dxa_low, 1e-7));
 }
 
 // The bounds of the pixel's column x * 50 + 320 and row 200 - y * 50 over the
@@ -498,8 +529,8 @@ void pixel_bounds(bounded<L> x, bounded<L> y, typename L::value column_high, typ
 
 // The steps at the angles t[0 .. groups * L::width), groups <= block_groups.
 template <class L>
-void decide_block(const point_table& P, world_point F, const double* t, int groups, int8_t* outcome,
-                  int16_t* column, int16_t* row)
+void decide_block(const point_table& P, world_point F, const sweep_shape& shape, const double* t, int groups,
+                  int8_t* outcome, int16_t* column, int16_t* row)
 {
     typedef typename L::value V;
     const V p1x = L::all(P[1].x), p1y = L::all(P[1].y), p2x = L::all(P[2].x), p2y = L::all(P[2].y);
@@ -518,9 +549,9 @@ void decide_block(const point_table& P, world_point F, const double* t, int grou
         raise<L>(&mx_high, mx);
         raise<L>(&my_high, my);
         V gx, gy, hx, hy, xx, xy;
-        intersect_values<L>(p1x, p1y, p3x, p3y, fx, fy, mx, my, &g, &gx, &gy);
-        intersect_values<L>(fx, fy, mx, my, p3x, p3y, p5x, p5y, &h, &hx, &hy);
-        intersect_values<L>(p2x, p2y, gx, gy, p4x, p4y, hx, hy, &x, &xx, &xy);
+        intersect_values<L>(p1x, p1y, p3x, p3y, fx, fy, mx, my, shape.g_from_line_b, &g, &gx, &gy);
+        intersect_values<L>(fx, fy, mx, my, p3x, p3y, p5x, p5y, false, &h, &hx, &hy);
+        intersect_values<L>(p2x, p2y, gx, gy, p4x, p4y, hx, hy, shape.x_from_line_b, &x, &xx, &xy);
         column_value[i] = L::add(L::mul(xx, L::all(50.0)), L::all(320.0));
         row_value[i] = L::sub(L::all(200.0), L::mul(xy, L::all(50.0)));
         raise<L>(&column_high, column_value[i]);
@@ -534,9 +565,10 @@ void decide_block(const point_table& P, world_point F, const double* t, int grou
     const bounded<L> two_sin = {L::all(2.0), L::all(2 * sincos_error)};
     const bounded<L> mx = stored(summed(mx_high, two_cos, qfx)), my = stored(summed(my_high, two_sin, qfy));
     bounded<L> gx, gy, hx, hy, xx, xy;
-    auto regular = intersect_bounds<L>(q1x, q1y, q3x, q3y, qfx, qfy, mx, my, g, &gx, &gy);
-    regular = L::both(regular, intersect_bounds<L>(qfx, qfy, mx, my, q3x, q3y, q5x, q5y, h, &hx, &hy));
-    regular = L::both(regular, intersect_bounds<L>(q2x, q2y, gx, gy, q4x, q4y, hx, hy, x, &xx, &xy));
+    auto regular = intersect_bounds<L>(q1x, q1y, q3x, q3y, qfx, qfy, mx, my, shape.g_from_line_b, g, &gx, &gy);
+    regular = L::both(regular, intersect_bounds<L>(qfx, qfy, mx, my, q3x, q3y, q5x, q5y, false, h, &hx, &hy));
+    regular = L::both(regular,
+                      intersect_bounds<L>(q2x, q2y, gx, gy, q4x, q4y, hx, hy, shape.x_from_line_b, x, &xx, &xy));
     V column_e, row_e;
     pixel_bounds<L>(xx, xy, column_high, row_high, &column_e, &row_e);
 
@@ -545,14 +577,17 @@ void decide_block(const point_table& P, world_point F, const double* t, int grou
         if (L::every(regular)) {
             V cx, cy;
             typename L::mask cx_in, cy_in;
-            const auto pixel_known = L::both(decided_pixel(bounded<L>{column_value[i], column_e}, &cx, &cx_in),
-                                             decided_pixel(bounded<L>{row_value[i], row_e}, &cy, &cy_in));
+            const auto pixel_known =
+                L::both(pixel_coordinate(bounded<L>{column_value[i], column_e}, shape.fixed_column, shape.column,
+                                         shape.column_exists, &cx, &cx_in),
+                        pixel_coordinate(bounded<L>{row_value[i], row_e}, shape.fixed_row, shape.row,
+                                         shape.row_exists, &cy, &cy_in));
             if (L::every(pixel_known)) {
                 L::store_outcome(pixel_known, L::both(cx_in, cy_in), cx, cy, outcome + first,
                                  column + first, row + first);
                 continue;
             }
         }
-        decide_lanes<L>(P, F, t + first, outcome + first, column + first, row + first);
+        decide_lanes<L>(P, F, shape, t + first, outcome + first, column + first, row + first);
     }
 }

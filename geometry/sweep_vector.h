@@ -9,6 +9,22 @@
 
 enum : int8_t { step_plots_nothing = 0, step_plots_pixel = 1, step_undecided = 2 };
 
+// What the points fix for every step, found once per pass: a pixel's row or
+// column that every step finding X has (with whether it exists), though X
+// lies on that pixel edge where bounds decide nothing. See find_sweep_shape.
+struct sweep_shape {
+    bool fixed_row, fixed_column;
+    int16_t row, column;
+    bool row_exists, column_exists;
+    // The line the block bound takes G's and X's y from: line b where line a
+    // is (or is made by the points) vertical; checked at every step.
+    bool g_from_line_b, x_from_line_b;
+    bool no_point;  // no step finds X
+};
+
+// The shape of the points about the pivot F that the pass found.
+void find_sweep_shape(const point_table& points, world_point F, sweep_shape* shape);
+
 // The lanes that decide_steps uses: 4 (AVX2 vector doubles, FMA for the
 // bounds) where the processor has them and they are allowed, else 1 (scalar
 // doubles).
@@ -22,11 +38,12 @@ void allow_decision_lanes(int lanes);
 // step is left undecided where the points or the pivot are too large for the
 // bound, or where the processor flushes subnormal numbers to zero. Returns
 // the number of steps decided.
+// shape: find_sweep_shape's for these points (none fixed when null).
 int decide_steps(const point_table& points, world_point F, const double* t, int n,
-                  int8_t* outcome, int16_t* column, int16_t* row);
+                  int8_t* outcome, int16_t* column, int16_t* row, const sweep_shape* shape = nullptr);
 
 // The same in scalar doubles and in AVX2 vector doubles (n a multiple of 4).
-void decide_steps_scalar(const point_table& points, world_point F, const double* t, int n,
-                         int8_t* outcome, int16_t* column, int16_t* row);
-void decide_steps_vector(const point_table& points, world_point F, const double* t, int n,
-                         int8_t* outcome, int16_t* column, int16_t* row);
+void decide_steps_scalar(const point_table& points, world_point F, const sweep_shape& shape, const double* t,
+                         int n, int8_t* outcome, int16_t* column, int16_t* row);
+void decide_steps_vector(const point_table& points, world_point F, const sweep_shape& shape, const double* t,
+                         int n, int8_t* outcome, int16_t* column, int16_t* row);

@@ -96,6 +96,26 @@ const fixed_case fixed_cases[] = {
     // Past 256 degrees the angles go one by one (each sum a tie).
     {"angles_one_by_one", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 0x1p-10 + 0x1p-45, 0.001},
     {"hyperbola_step_1e_4", {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}}, 1e-4, 0.001},
+    // Line pairs whose pivot is P1 at x = 0: X on a pixel row, or on column 320.
+    {"lines_on_a_row", {{0, 0}, {0, 0.5}, {-1, 0.5}, {1, 1.5}, {1, -0.5}, {2, 0.5}}, 0.01, 0.001},
+    {"lines_on_a_row_off_grid", {{0, 0}, {0, 0.62}, {-1.3, 0.62}, {1, 1.5}, {1.2, -0.5}, {2, 0.62}}, 0.01, 0.001},
+    {"lines_on_column_320", {{0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 2}}, 0.01, 0.001},
+    // P2 too near P1 in x for X's y from P2P1: X is not held on the row.
+    {"lines_on_a_row_p2_above_p1", {{0, 0}, {0, 0.5}, {9e-9, 0.5}, {1, 10}, {1.5, -10}, {2, 0.5}}, 0.01, 1},
+    {"lines_on_a_row_beyond_the_screen", {{0, 0}, {0, 700}, {-1, 700}, {1, 701}, {1, 699}, {2, 700}}, 0.01, 0.001},
+    // The same away from x = 0: G is P1 only up to den's rounding, and X
+    // falls on either side of the edge; the exact path decides.
+    {"lines_on_a_row_pivot_at_x_1", {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}}, 0.01, 1},
+    {"lines_on_a_column_pivot_at_x_0_62", {{0, 0}, {0.62, 1.3}, {0.62, -0.74}, {1.5, 0.2}, {-1.1, 0.4}, {0.62, 2.2}}, 0.01, 1},
+    // P1 = P2 at the pivot: no step finds X.
+    {"p1_on_p2_at_the_pivot", {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 1}}, 0.01, 0},
+    // P1P3 vertical: G's y from the turning line, in blocks.
+    {"tiny_conic", {{0, 0}, {0, 0}, {0.001, 0}, {0, 0.001}, {0.001, 0.001}, {0.0005, 0.0012}}, 0.01, 0.001},
+    // X far beyond the 16-bit pixels.
+    {"huge_conic", {{0, 0}, {-2e5, 0}, {-2e5, 1e5}, {0, -2e5}, {0, 1e5}, {1e5, -2e5}}, 0.01, 0.01},
+    // A pivot so far that the turning line has the pivot as both its points.
+    {"far_pivot", {{0, 0}, {1e30, 0}, {0, 1e30}, {-1e30, 0}, {0, -1e30}, {7e29, 7e29}}, 0.01, 0},
+    {"pivot_just_near_enough", {{0, 0}, {0x1p55, 0}, {0, 0x1p55}, {-0x1p55, 0}, {0, -0x1p55}, {0x1p54, 0x1p54}}, 0.5, 1},
 };
 
 void PrintTo(const fixed_case& c, std::ostream* os)
