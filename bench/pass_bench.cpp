@@ -88,7 +88,7 @@ void floor_trace(const point_table& P)
     floor_sweep(P, plot_curve_pixel, nullptr);
 }
 
-enum class pass { fast, scalar, plain, floor };
+enum class pass { fast, pair, scalar, plain, floor };
 
 struct pass_case {
     const point_table* points;
@@ -111,7 +111,7 @@ void run_pass(benchmark::State& state, const pass_case& c)
     select_plot_area();
     angle_step = c.step;
     use_sweep_threads(c.threads);
-    allow_decision_lanes(c.how == pass::scalar ? 1 : 4);
+    allow_decision_lanes(c.how == pass::scalar ? 1 : c.how == pass::pair ? 2 : 4);
     int64_t steps = 0;
     for (auto _ : state) {
         if (c.how == pass::plain)
@@ -127,7 +127,7 @@ void run_pass(benchmark::State& state, const pass_case& c)
             state.SkipWithError("unexpected kind");
         ++steps;
     }
-    if (c.how == pass::fast || c.how == pass::scalar) {
+    if (c.how == pass::fast || c.how == pass::pair || c.how == pass::scalar) {
         // The share of steps the exact path took, from the last pass.
         state.counters["undecided"] = static_cast<double>(undecided_steps());
     }
@@ -201,14 +201,17 @@ const named_case cases[] = {
     {"ellipse_floor", {&ellipse, conic_kind::ellipse, pass::floor, 0.01, 1}},
     {"ellipse", {&ellipse, conic_kind::ellipse, pass::fast, 0.01, 1}},
     {"ellipse_scalar", {&ellipse, conic_kind::ellipse, pass::scalar, 0.01, 1}},
+    {"ellipse_pair", {&ellipse, conic_kind::ellipse, pass::pair, 0.01, 1}},
     {"hyperbola_plain", {&hyperbola, conic_kind::hyperbola, pass::plain, 0.01, 1}},
     {"hyperbola_floor", {&hyperbola, conic_kind::hyperbola, pass::floor, 0.01, 1}},
     {"hyperbola", {&hyperbola, conic_kind::hyperbola, pass::fast, 0.01, 1}},
     {"hyperbola_scalar", {&hyperbola, conic_kind::hyperbola, pass::scalar, 0.01, 1}},
+    {"hyperbola_pair", {&hyperbola, conic_kind::hyperbola, pass::pair, 0.01, 1}},
     {"parabola_plain", {&parabola, conic_kind::parabola, pass::plain, 0.01, 1}},
     {"parabola_floor", {&parabola, conic_kind::parabola, pass::floor, 0.01, 1}},
     {"parabola", {&parabola, conic_kind::parabola, pass::fast, 0.01, 1}},
     {"parabola_scalar", {&parabola, conic_kind::parabola, pass::scalar, 0.01, 1}},
+    {"parabola_pair", {&parabola, conic_kind::parabola, pass::pair, 0.01, 1}},
     {"ellipse_step_0.001", {&ellipse, conic_kind::ellipse, pass::fast, 0.001, 1}},
     {"ellipse_step_1e-4", {&ellipse, conic_kind::ellipse, pass::fast, 1e-4, 1}},
     {"ellipse_step_1e-5", {&ellipse, conic_kind::ellipse, pass::fast, 1e-5, 1}},
@@ -314,6 +317,13 @@ int main(int argc, char** argv)
                     shape, ratio(f, s, s + "_floor"), ratio(m, s, s + "_floor"), ratio(f, s, s + "_plain"),
                     ratio(m, s, s + "_plain"), ratio(f, s + "_scalar", s + "_floor"),
                     ratio(m, s + "_scalar", s + "_floor"));
+    }
+    std::printf("without AVX2, the pass over the plain double loop (target <= 0.5):\n");
+    for (const char* shape : {"ellipse", "hyperbola", "parabola"}) {
+        const std::string s = shape;
+        std::printf("  %-10s 128-bit decisions %.3f (%.3f)  scalar decisions %.3f (%.3f)\n", shape,
+                    ratio(f, s + "_pair", s + "_plain"), ratio(m, s + "_pair", s + "_plain"),
+                    ratio(f, s + "_scalar", s + "_plain"), ratio(m, s + "_scalar", s + "_plain"));
     }
     for (const char* shape : {"ellipse", "hyperbola", "parabola"})
         if (f.count(shape))

@@ -396,6 +396,7 @@ void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape,
 // value, which is then not decided; an infinity makes the bounds infinite.
 
 constexpr int block_groups = 16;
+enum : int { fixed_a = 1, fixed_b = 2 };
 
 template <class L>
 struct reach {
@@ -426,8 +427,10 @@ void start(reach<L>* r)
 }
 
 // The values of intersect for lines through a known and a second point
-// each, y from line a, or from line b where from_b.
-template <class L>
+// each, y from line a, or from line b where from_b. Where line a (or b) is
+// the same at every step (fixed), its extents and y3 - y1 are the same
+// doubles at every step: their magnitudes are recorded once (fixed_reach).
+template <class L, int fixed = 0>
 void intersect_values(typename L::value x1, typename L::value y1, typename L::value x2,
                       typename L::value y2, typename L::value x3, typename L::value y3,
                       typename L::value x4, typename L::value y4, bool from_b, reach<L>* r,
@@ -435,17 +438,23 @@ void intersect_values(typename L::value x1, typename L::value y1, typename L::va
 {
     const auto dxa = L::sub(x2, x1), dya = L::sub(y2, y1);
     const auto dxb = L::sub(x4, x3), dyb = L::sub(y4, y3);
-    raise<L>(&r->dxa, dxa);
-    lower<L>(&r->dxa_low, dxa);
-    raise<L>(&r->dya, dya);
-    raise<L>(&r->dxb, dxb);
-    lower<L>(&r->dxb_low, dxb);
-    raise<L>(&r->dyb, dyb);
+    if (fixed != fixed_a) {
+        raise<L>(&r->dxa, dxa);
+        lower<L>(&r->dxa_low, dxa);
+        raise<L>(&r->dya, dya);
+    }
+    if (fixed != fixed_b) {
+        raise<L>(&r->dxb, dxb);
+        if (from_b)
+            lower<L>(&r->dxb_low, dxb);
+        raise<L>(&r->dyb, dyb);
+    }
     const auto den = L::sub(L::mul(dya, dxb), L::mul(dyb, dxa));
     raise<L>(&r->den, den);
     lower<L>(&r->den_low, den);
     const auto k = L::sub(y3, y1);
-    raise<L>(&r->k, k);
+    if (fixed == 0)
+        raise<L>(&r->k, k);
     const auto part = L::sub(L::mul(L::mul(k, dxb), dxa), L::mul(L::mul(dxa, x3), dyb));
     raise<L>(&r->part, part);
     const auto num = L::add(part, L::mul(L::mul(dxb, x1), dya));
@@ -459,6 +468,24 @@ void intersect_values(typename L::value x1, typename L::value y1, typename L::va
     raise<L>(&r->from, from);
     *y = L::add(L::mul(L::mul(from_b ? dyb : dya, inv_extent), from), from_b ? y3 : y1);
     raise<L>(&r->y, *y);
+}
+
+// The magnitudes intersect_values leaves out for a fixed line a or b.
+template <class L>
+void fixed_reach(int fixed, typename L::value x1, typename L::value y1, typename L::value x2,
+                 typename L::value y2, typename L::value x3, typename L::value y3, typename L::value x4,
+                 typename L::value y4, reach<L>* r)
+{
+    if (fixed == fixed_a) {
+        r->dxa = L::magnitude(L::sub(x2, x1));
+        r->dxa_low = r->dxa;
+        r->dya = L::magnitude(L::sub(y2, y1));
+    } else {
+        r->dxb = L::magnitude(L::sub(x4, x3));
+        r->dxb_low = r->dxb;
+        r->dyb = L::magnitude(L::sub(y4, y3));
+    }
+    r->k = L::magnitude(L::sub(y3, y1));
 }
 
 // A sum or difference whose magnitude is at most m.
@@ -540,6 +567,9 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
     start(&g);
     start(&h);
     start(&x);
+    // Line P1P3 of G and line P3P5 of H are the same at every step.
+    fixed_reach<L>(fixed_a, p1x, p1y, p3x, p3y, fx, fy, fx, fy, &g);
+    fixed_reach<L>(fixed_b, fx, fy, fx, fy, p3x, p3y, p5x, p5y, &h);
     V mx_high = L::all(0.0), my_high = L::all(0.0), column_high = L::all(0.0), row_high = L::all(0.0);
     V column_value[block_groups], row_value[block_groups];
     for (int i = 0; i < groups; ++i) {
@@ -549,8 +579,8 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
         raise<L>(&mx_high, mx);
         raise<L>(&my_high, my);
         V gx, gy, hx, hy, xx, xy;
-        intersect_values<L>(p1x, p1y, p3x, p3y, fx, fy, mx, my, shape.g_from_line_b, &g, &gx, &gy);
-        intersect_values<L>(fx, fy, mx, my, p3x, p3y, p5x, p5y, false, &h, &hx, &hy);
+        intersect_values<L, fixed_a>(p1x, p1y, p3x, p3y, fx, fy, mx, my, shape.g_from_line_b, &g, &gx, &gy);
+        intersect_values<L, fixed_b>(fx, fy, mx, my, p3x, p3y, p5x, p5y, false, &h, &hx, &hy);
         intersect_values<L>(p2x, p2y, gx, gy, p4x, p4y, hx, hy, shape.x_from_line_b, &x, &xx, &xy);
         column_value[i] = L::add(L::mul(xx, L::all(50.0)), L::all(320.0));
         row_value[i] = L::sub(L::all(200.0), L::mul(xy, L::all(50.0)));

@@ -101,7 +101,9 @@ __attribute__((flatten)) void decide_steps_vector(const point_table& points, wor
 
 int decision_lanes()
 {
-    return allowed_lanes == 4 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 4 : 1;
+    if (allowed_lanes == 4 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        return 4;
+    return allowed_lanes >= 2 ? 2 : 1;
 }
 
 #else
@@ -114,7 +116,7 @@ void decide_steps_vector(const point_table& points, world_point F, const sweep_s
 
 int decision_lanes()
 {
-    return 1;
+    return allowed_lanes >= 2 ? 2 : 1;
 }
 
 #endif
@@ -133,9 +135,13 @@ int decide_steps(const point_table& points, world_point F, const double* t, int 
         return 0;
     }
     int done = 0;
-    if (decision_lanes() == 4) {
+    const int lanes = decision_lanes();
+    if (lanes == 4) {
         done = n - n % 4;
         decide_steps_vector(points, F, s, t, done, outcome, column, row);
+    } else if (lanes == 2) {
+        done = n - n % 2;
+        decide_steps_pair(points, F, s, t, done, outcome, column, row);
     }
     decide_steps_scalar(points, F, s, t + done, n - done, outcome + done, column + done, row + done);
     int decided = 0;

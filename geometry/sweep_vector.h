@@ -26,11 +26,12 @@ struct sweep_shape {
 void find_sweep_shape(const point_table& points, world_point F, sweep_shape* shape);
 
 // The lanes that decide_steps uses: 4 (AVX2 vector doubles, FMA for the
-// bounds) where the processor has them and they are allowed, else 1 (scalar
-// doubles).
+// bounds) where the processor has them and they are allowed, else 2 (128-bit
+// vectors: NEON, SIMD128, SSE2), or 1 (scalar doubles) where only that is
+// allowed.
 int decision_lanes();
-// For tests and the bench: 1 restricts decide_steps to scalar doubles, 4
-// allows the vector code again where the processor has it.
+// For tests and the bench: 1 restricts decide_steps to scalar doubles, 2 to
+// the 128-bit vectors, 4 allows the widest code again.
 void allow_decision_lanes(int lanes);
 
 // The steps at the angles t[0..n) degrees (0 <= t <= 360) about the pivot F:
@@ -42,8 +43,11 @@ void allow_decision_lanes(int lanes);
 int decide_steps(const point_table& points, world_point F, const double* t, int n,
                   int8_t* outcome, int16_t* column, int16_t* row, const sweep_shape* shape = nullptr);
 
-// The same in scalar doubles and in AVX2 vector doubles (n a multiple of 4).
+// The same in scalar doubles, in 128-bit vectors (n even) and in AVX2 vector
+// doubles (n a multiple of 4).
 void decide_steps_scalar(const point_table& points, world_point F, const sweep_shape& shape, const double* t,
                          int n, int8_t* outcome, int16_t* column, int16_t* row);
+void decide_steps_pair(const point_table& points, world_point F, const sweep_shape& shape, const double* t,
+                       int n, int8_t* outcome, int16_t* column, int16_t* row);
 void decide_steps_vector(const point_table& points, world_point F, const sweep_shape& shape, const double* t,
                          int n, int8_t* outcome, int16_t* column, int16_t* row);

@@ -132,12 +132,12 @@ protected:
     }
 };
 
-// Scalar and vector lanes alike; the exact path takes no more than the
-// case's share of the steps.
+// Scalar, 128-bit and AVX2 lanes alike; the exact path takes no more than
+// the case's share of the steps.
 TEST_P(FastSweep, SamePixelsAndStepsAsThePlainSweep)
 {
     reset_program_values();
-    for (int lanes : {4, 1}) {
+    for (int lanes : {4, 2, 1}) {
         allow_decision_lanes(lanes);
         int64_t steps = 0;
         EXPECT_TRUE(same_sweep(GetParam().points, GetParam().step, &steps)) << lanes << " lanes";
@@ -211,7 +211,7 @@ TEST(FastSweepRandom, SamePixelsAndStepsAsThePlainSweep)
         point_table points;
         const bool on_grid = random_points(rng, points) < 3;
         const double step = steps[rng() % (sizeof steps / sizeof steps[0])];
-        allow_decision_lanes(n % 2 ? 1 : 4);
+        allow_decision_lanes(n % 3 == 0 ? 4 : n % 3 == 1 ? 2 : 1);
         int64_t case_steps = 0;
         if (!same_sweep(points, step, &case_steps)) {
             ++failures;
