@@ -6,7 +6,6 @@
 // SSE2 intrinsics (sse2_lane).
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,6 +20,14 @@
 #endif
 
 namespace {
+
+// The same bits as another type (std::bit_cast, which not every library
+// this builds with has yet).
+template <class T, class F>
+T bits_as(F f)
+{
+    return __builtin_bit_cast(T, f);
+}
 
 typedef double pair_double __attribute__((vector_size(16)));
 typedef int64_t pair_bits __attribute__((vector_size(16)));
@@ -47,13 +54,13 @@ struct generic_pair_lane {
     static value pick(mask m, value if_set, value otherwise)
     {
 #if defined(__aarch64__)
-        return vbslq_f64(std::bit_cast<uint64x2_t>(m), if_set, otherwise);
+        return vbslq_f64(bits_as<uint64x2_t>(m), if_set, otherwise);
 #elif defined(__wasm_simd128__)
-        return std::bit_cast<value>(wasm_v128_bitselect(std::bit_cast<v128_t>(if_set),
-                                                        std::bit_cast<v128_t>(otherwise), std::bit_cast<v128_t>(m)));
+        return bits_as<value>(wasm_v128_bitselect(bits_as<v128_t>(if_set),
+                                                        bits_as<v128_t>(otherwise), bits_as<v128_t>(m)));
 #else
-        const mask x = std::bit_cast<mask>(if_set), y = std::bit_cast<mask>(otherwise);
-        return std::bit_cast<value>((x & m) | (y & ~m));
+        const mask x = bits_as<mask>(if_set), y = bits_as<mask>(otherwise);
+        return bits_as<value>((x & m) | (y & ~m));
 #endif
     }
     // The larger and the smaller; b where a is NaN.
@@ -61,21 +68,21 @@ struct generic_pair_lane {
     static value smaller(value a, value b) { return pick(a < b, a, b); }
     static value magnitude(value a)
     {
-        return std::bit_cast<value>(std::bit_cast<mask>(a) & (mask{0, 0} + INT64_MAX));
+        return bits_as<value>(bits_as<mask>(a) & (mask{0, 0} + INT64_MAX));
     }
     static value toward_zero(value a)
     {
 #if defined(__aarch64__)
         return vrndq_f64(a);
 #elif defined(__wasm_simd128__)
-        return std::bit_cast<value>(wasm_f64x2_trunc(std::bit_cast<v128_t>(a)));
+        return bits_as<value>(wasm_f64x2_trunc(bits_as<v128_t>(a)));
 #else
         // Below 2^52 in magnitude, adding and taking away 2^52 (with a's sign)
         // rounds to an integer; one step back toward zero where that went
         // beyond a. From 2^52 on, a double is an integer (or not finite).
-        const mask sign = std::bit_cast<mask>(a) & (mask{0, 0} + INT64_MIN);
-        const value big = std::bit_cast<value>(std::bit_cast<mask>(all(0x1p52)) | sign);
-        const value one = std::bit_cast<value>(std::bit_cast<mask>(all(1.0)) | sign);
+        const mask sign = bits_as<mask>(a) & (mask{0, 0} + INT64_MIN);
+        const value big = bits_as<value>(bits_as<mask>(all(0x1p52)) | sign);
+        const value one = bits_as<value>(bits_as<mask>(all(1.0)) | sign);
         value r = (a + big) - big;
         r = pick(magnitude(r) > magnitude(a), r - one, r);
         return pick(magnitude(a) < all(0x1p52), r, a);
@@ -83,9 +90,9 @@ struct generic_pair_lane {
     }
     static value negate_where(mask m, value a)
     {
-        return std::bit_cast<value>(std::bit_cast<mask>(a) ^ (m & (mask{0, 0} + INT64_MIN)));
+        return bits_as<value>(bits_as<mask>(a) ^ (m & (mask{0, 0} + INT64_MIN)));
     }
-    static value keep(mask m, value a) { return std::bit_cast<value>(std::bit_cast<mask>(a) & m); }
+    static value keep(mask m, value a) { return bits_as<value>(bits_as<mask>(a) & m); }
     // Ordered comparisons: false when either side is NaN.
     static mask greater(value a, value b) { return a > b; }
     static mask less(value a, value b) { return a < b; }

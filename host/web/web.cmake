@@ -7,6 +7,9 @@ set(ZANTIRO_WEB_FLAGS
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
   -sDISABLE_EXCEPTION_CATCHING=1)
 
+# The sweep's decisions two steps at a time in WebAssembly's 128-bit vectors.
+target_compile_options(zantiro_geometry PRIVATE -msimd128)
+
 add_executable(zantiro host/web/page_main.cpp)
 target_link_libraries(zantiro PRIVATE zantiro_app)
 target_link_options(zantiro PRIVATE ${ZANTIRO_WEB_FLAGS}
@@ -38,7 +41,7 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   add_library(zantiro_test_display STATIC ${CMAKE_SOURCE_DIR}/tests/support/headless.cpp)
   target_link_libraries(zantiro_test_display PUBLIC zantiro_host)
 
-  set(web_left_out ${unit}/geometry_fast_sweep_test.cpp ${unit}/geometry_conic_fit_test.cpp
+  set(web_left_out ${unit}/geometry_conic_fit_test.cpp
     ${unit}/base_sine_cosine_test.cpp ${unit}/base_soft_extended_test.cpp ${unit}/geometry_extended_test.cpp
     ${unit}/app_report_failure_test.cpp ${unit}/app_construction_test.cpp ${unit}/platform_terminal_test.cpp
     ${unit}/platform_screenshot_test.cpp ${unit}/platform_graphics_test.cpp
