@@ -81,14 +81,14 @@ void plot_curve_pixel(int16_t px, int16_t py, void*)
     plot_pixel(px, py, curve_colour);
 }
 
-void floor_trace(const point_table& P)
+void floor_trace(const point_table& P, bool from_table)
 {
     for (int i = 1; i <= 5; ++i)
         draw_marker(P[i].x, P[i].y, marker_colour);
-    floor_sweep(P, plot_curve_pixel, nullptr);
+    floor_sweep(P, plot_curve_pixel, nullptr, from_table);
 }
 
-enum class pass { fast, pair, scalar, plain, floor };
+enum class pass { fast, pair, scalar, plain, floor, table_floor };
 
 struct pass_case {
     const point_table* points;
@@ -116,8 +116,8 @@ void run_pass(benchmark::State& state, const pass_case& c)
     for (auto _ : state) {
         if (c.how == pass::plain)
             plain_trace(*c.points);
-        else if (c.how == pass::floor)
-            floor_trace(*c.points);
+        else if (c.how == pass::floor || c.how == pass::table_floor)
+            floor_trace(*c.points, c.how == pass::table_floor);
         else
             trace_conic(*c.points);
         double A, B, C, D, E, F;
@@ -199,16 +199,19 @@ struct named_case {
 const named_case cases[] = {
     {"ellipse_plain", {&ellipse, conic_kind::ellipse, pass::plain, 0.01, 1}},
     {"ellipse_floor", {&ellipse, conic_kind::ellipse, pass::floor, 0.01, 1}},
+    {"ellipse_table_floor", {&ellipse, conic_kind::ellipse, pass::table_floor, 0.01, 1}},
     {"ellipse", {&ellipse, conic_kind::ellipse, pass::fast, 0.01, 1}},
     {"ellipse_scalar", {&ellipse, conic_kind::ellipse, pass::scalar, 0.01, 1}},
     {"ellipse_pair", {&ellipse, conic_kind::ellipse, pass::pair, 0.01, 1}},
     {"hyperbola_plain", {&hyperbola, conic_kind::hyperbola, pass::plain, 0.01, 1}},
     {"hyperbola_floor", {&hyperbola, conic_kind::hyperbola, pass::floor, 0.01, 1}},
+    {"hyperbola_table_floor", {&hyperbola, conic_kind::hyperbola, pass::table_floor, 0.01, 1}},
     {"hyperbola", {&hyperbola, conic_kind::hyperbola, pass::fast, 0.01, 1}},
     {"hyperbola_scalar", {&hyperbola, conic_kind::hyperbola, pass::scalar, 0.01, 1}},
     {"hyperbola_pair", {&hyperbola, conic_kind::hyperbola, pass::pair, 0.01, 1}},
     {"parabola_plain", {&parabola, conic_kind::parabola, pass::plain, 0.01, 1}},
     {"parabola_floor", {&parabola, conic_kind::parabola, pass::floor, 0.01, 1}},
+    {"parabola_table_floor", {&parabola, conic_kind::parabola, pass::table_floor, 0.01, 1}},
     {"parabola", {&parabola, conic_kind::parabola, pass::fast, 0.01, 1}},
     {"parabola_scalar", {&parabola, conic_kind::parabola, pass::scalar, 0.01, 1}},
     {"parabola_pair", {&parabola, conic_kind::parabola, pass::pair, 0.01, 1}},
@@ -291,12 +294,16 @@ int main(int argc, char** argv)
     }
     // --soft-bench=PATH: the same bench built with the software extended format,
     // whose steady passes are compared with this build's at the end.
-    std::string soft_bench;
+    // --web-bench=PATH: the page's build of bench/web/pass_timing.cpp, run
+    // under node, whose steady passes are compared with this build's.
+    std::string soft_bench, web_bench;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--soft-bench=", 0) == 0)
             soft_bench = a.substr(13);
+        else if (a.rfind("--web-bench=", 0) == 0)
+            web_bench = a.substr(12);
         else
             args.push_back(argv[i]);
     }
@@ -317,6 +324,11 @@ int main(int argc, char** argv)
                     shape, ratio(f, s, s + "_floor"), ratio(m, s, s + "_floor"), ratio(f, s, s + "_plain"),
                     ratio(m, s, s + "_plain"), ratio(f, s + "_scalar", s + "_floor"),
                     ratio(m, s + "_scalar", s + "_floor"));
+    }
+    std::printf("steady pass over the plain AVX2 loop with a sine and cosine table (target <= 1.3):\n");
+    for (const char* shape : {"ellipse", "hyperbola", "parabola"}) {
+        const std::string s = shape;
+        std::printf("  %-10s %.2f (%.2f)\n", shape, ratio(f, s, s + "_table_floor"), ratio(m, s, s + "_table_floor"));
     }
     std::printf("without AVX2, the pass over the plain double loop (target <= 0.5):\n");
     for (const char* shape : {"ellipse", "hyperbola", "parabola"}) {
@@ -356,6 +368,31 @@ int main(int argc, char** argv)
         const std::string name = std::string("hard_") + h.name;
         std::printf("  %-24s %.2f (%.2f)\n", h.name, ratio(f, name, "hard_worked_example"),
                     ratio(m, name, "hard_worked_example"));
+    }
+    if (!web_bench.empty()) {
+        const std::string command = "node --no-experimental-fetch " + web_bench + " 2>/dev/null";
+        std::map<std::string, double> web;
+        int lanes = 0;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, pipe) != nullptr) {
+                char name[128];
+                double ms = 0;
+                if (std::sscanf(line, " steady pass %127s %lf ms", name, &ms) == 2)
+                    web[name] = ms;
+                std::sscanf(line, " decision lanes %d", &lanes);
+            }
+            pclose(pipe);
+        }
+        std::printf("the page's steady pass (node, %d decision lanes) over this build's (target <= 2):\n", lanes);
+        for (const char* shape : {"ellipse", "hyperbola", "parabola"}) {
+            const auto x = web.find(shape);
+            const auto y = f.find(shape);
+            if (x == web.end() || y == f.end())
+                std::printf("  %-10s not measured\n", shape);
+            else
+                std::printf("  %-10s %.4f ms  %.2f\n", shape, x->second, x->second / y->second);
+        }
     }
     if (!soft_bench.empty()) {
         // The software build's steady passes, fastest repetitions, from its own run.

@@ -1,5 +1,5 @@
 // The decision of the sweep's steps in plain doubles, written once over a
-// lane type L (one double, or four in a vector register). Each file that
+// lane type L (one double, or two or four in a vector register). Each file that
 // includes it defines its lane type in an anonymous namespace, so every
 // instantiation is that file's own, compiled for that file's processor.
 //
@@ -21,16 +21,32 @@
 //    In all, at most (3u + 2^-64)|V'| + 2^-1074, V' the exact result of the
 //    operation on the exact operands, on top of the inherited error: |a b|
 //    inherits |a| eb + |b| ea + ea eb, a sum ea + eb, and a / b, when
-//    2 eb <= |b|, at most 2 (|a / b| eb + ea) / |b|.
-//  - The code adds 2^-49 |v| (16 u, against the 3u + 2^-64 above even after
-//    |V'| <= |v| + the inherited error) and, for products, quotients and
-//    stores, the absolute term 1e-150 (against 2^-1074). Directed rounding of
-//    the doubles, or an x87 set to round to 53 bits, still stays within 16 u.
+//    2 eb <= |b|, at most 2 (|a / b| eb + ea) / |b| (from A / B - a / b =
+//    (ea' - (a / b) eb') / B with |B| >= |b| / 2), a / b the operands' exact
+//    quotient.
+//  - The code adds 2^-49 |v| (16 u) for the rounding and, for products,
+//    quotients and stores, the absolute term 1e-150 (against 2^-1074).
+//    16 u |v| covers (3u + 2^-64) |v| with room to spare, but |V'| can
+//    exceed |v| by the inherited error itself, which under cancellation is
+//    far larger than |v|: that part, (3u + 2^-64) times the inherited
+//    error, the code does not add. So at each node the true bound is the
+//    code's with its inherited part scaled by at most 1 + 3u + 2^-64.
+//    Directed rounding of the doubles, or an x87 set to round to 53 bits,
+//    still stays within 16 u.
+//  - The division rule is evaluated on the computed quotient v = fl(a fl(1 /
+//    b)) and reciprocal r in place of the exact |a / b| and 1 / |b|: |a / b|
+//    <= |v| / (1 - u)^2 and 1 / |b| <= |r| / (1 - u), so each quotient's
+//    inherited error falls short by a factor of at most (1 - u)^-3 (in the
+//    block bound, of the largest magnitudes, the same).
 //  - The bounds' own arithmetic rounds to nearest, each operation (a fused
-//    multiply-add counting as one) by a factor within (1 +- u), and so does the inherited error's scaling by each
-//    operation (|a / b| for |v|, 1 / |b| for the reciprocal). A step has
-//    fewer than 400 operations on any path, so the computed bound falls
-//    short of the true one by a factor of at most (1 + u)^800 < 1 + 2^-21.
+//    multiply-add counting as one) by a factor within (1 +- u), and so does
+//    the inherited error's scaling by each operation. A step has fewer than
+//    400 operations on any path and at most 9 quotients, so the computed bound falls
+//    short of the true one by a factor of at most (1 + u)^800 (its
+//    arithmetic) times (1 + 3u + 2^-64)^400 (cancellation) times
+//    (1 - u)^-27 (quotients), below 1 + 2100 u < 1 + 2^-41, well inside the
+//    enlargement 1 + 2^-21 (the bound tests check it at the nodes of steps
+//    with strong cancellation).
 //  - The angle: the double evaluation takes r = t * k in one rounding, the
 //    exact one rounds it in extended and then to a double: |dr| <= 2.01 u r
 //    <= 12.7 u for 0 <= t <= 360. The cosine and sine here come from a
@@ -44,8 +60,9 @@
 //  - Finite values: the points and the pivot are checked to be below 2^200,
 //    so G and H are below 2^870 and the first two dens below 2^404; the
 //    third den is decided only when |v| + e is below 2^1000; the pixel only
-//    within the 16-bit range. So no exact store a decided step relies on
-//    overflows. Any infinity or NaN in the double evaluation makes its bounds
+//    within the 16-bit range, or wholly beyond it, where an exact X that
+//    overflowed to an infinity at its store has no pixel either. So no
+//    exact store a decided step relies on overflows unnoticed. Any infinity or NaN in the double evaluation makes its bounds
 //    infinite or NaN, and every guard is a comparison that such a bound
 //    fails.
 // The guards are strict comparisons of fl(|v| -+ e (1 + 2^-20)) with the
@@ -54,7 +71,11 @@
 // e (1 + 2^-21). A pixel is decided when both ends of [v - e', v + e'] lie
 // strictly between the same two consecutive integers on the side of zero
 // that truncation keeps (neither end rounded onto an integer), so the exact
-// value truncates the same way.
+// value truncates the same way; or when both lie beyond the 16-bit range
+// (above 32768 or below -32769), so the exact value has no pixel. Where the
+// points fix a pixel's row or column for every step that finds X
+// (find_sweep_shape, with its own argument), that coordinate is taken as
+// fixed and the other decided as above.
 //
 // Flush-to-zero: the lemma needs gradual underflow. decide_steps checks it
 // at each call (a subnormal result and a subnormal operand must survive) and

@@ -152,6 +152,8 @@ int16_t exact_step(const point_table& points, world_point F, double t, int16_t* 
 int run_block(const point_table& points, world_point F, const sweep_shape& shape, int n, sweep_block* b)
 {
     const int decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row, &shape);
+    if (decided == n)
+        return 0;
     for (int i = 0; i < n; ++i)
         if (b->outcome[i] == step_undecided)
             b->outcome[i] = exact_step(points, F, b->t[i], &b->column[i], &b->row[i])
