@@ -88,7 +88,7 @@ void floor_trace(const point_table& P, bool from_table)
     floor_sweep(P, plot_curve_pixel, nullptr, from_table);
 }
 
-enum class pass { fast, pair, scalar, plain, floor, table_floor };
+enum class pass { fast, first, pair, scalar, plain, floor, table_floor };
 
 struct pass_case {
     const point_table* points;
@@ -118,8 +118,11 @@ void run_pass(benchmark::State& state, const pass_case& c)
             plain_trace(*c.points);
         else if (c.how == pass::floor || c.how == pass::table_floor)
             floor_trace(*c.points, c.how == pass::table_floor);
-        else
+        else {
+            if (c.how == pass::first)
+                forget_sweep_directions();
             trace_conic(*c.points);
+        }
         double A, B, C, D, E, F;
         conic_kind kind = fit_conic(*c.points, A, B, C, D, E, F);
         benchmark::DoNotOptimize(kind);
@@ -127,7 +130,7 @@ void run_pass(benchmark::State& state, const pass_case& c)
             state.SkipWithError("unexpected kind");
         ++steps;
     }
-    if (c.how == pass::fast || c.how == pass::pair || c.how == pass::scalar) {
+    if (c.how == pass::fast || c.how == pass::first || c.how == pass::pair || c.how == pass::scalar) {
         // The share of steps the exact path took, from the last pass.
         state.counters["undecided"] = static_cast<double>(undecided_steps());
     }
@@ -201,6 +204,7 @@ const named_case cases[] = {
     {"ellipse_floor", {&ellipse, conic_kind::ellipse, pass::floor, 0.01, 1}},
     {"ellipse_table_floor", {&ellipse, conic_kind::ellipse, pass::table_floor, 0.01, 1}},
     {"ellipse", {&ellipse, conic_kind::ellipse, pass::fast, 0.01, 1}},
+    {"ellipse_first", {&ellipse, conic_kind::ellipse, pass::first, 0.01, 1}},
     {"ellipse_scalar", {&ellipse, conic_kind::ellipse, pass::scalar, 0.01, 1}},
     {"ellipse_pair", {&ellipse, conic_kind::ellipse, pass::pair, 0.01, 1}},
     {"hyperbola_plain", {&hyperbola, conic_kind::hyperbola, pass::plain, 0.01, 1}},
@@ -340,7 +344,8 @@ int main(int argc, char** argv)
     for (const char* shape : {"ellipse", "hyperbola", "parabola"})
         if (f.count(shape))
             std::printf("  fastest steady pass %s %.4f ms\n", shape, f.at(shape));
-    std::printf("first pass: nothing is kept between passes (no angle table), so every pass is the steady pass\n");
+    std::printf("first pass (the cosines and sines not yet kept): ellipse %.4f ms, %.2f x the steady pass\n",
+                f.count("ellipse_first") ? f.at("ellipse_first") : -1.0, ratio(f, "ellipse_first", "ellipse"));
     auto per_step = [&](const std::map<std::string, double>& times, const std::string& name, double step) {
         auto x = times.find(name);
         return x == times.end() ? -1.0 : x->second * 1e6 / steps_at(step);  // ns, from ms

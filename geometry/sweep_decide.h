@@ -83,6 +83,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "base/program_values.h"
 #include "geometry/sweep_vector.h"
@@ -577,8 +578,8 @@ void pixel_bounds(bounded<L> x, bounded<L> y, typename L::value column_high, typ
 
 // The steps at the angles t[0 .. groups * L::width), groups <= block_groups.
 template <class L>
-void decide_block(const point_table& P, world_point F, const sweep_shape& shape, const double* t, int groups,
-                  int8_t* outcome, int16_t* column, int16_t* row)
+void decide_block(const point_table& P, world_point F, const sweep_shape& shape, const step_directions* directions,
+                  const double* t, int groups, int8_t* outcome, int16_t* column, int16_t* row)
 {
     typedef typename L::value V;
     const V p1x = L::all(P[1].x), p1y = L::all(P[1].y), p2x = L::all(P[2].x), p2y = L::all(P[2].y);
@@ -595,7 +596,16 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
     V column_value[block_groups], row_value[block_groups];
     for (int i = 0; i < groups; ++i) {
         V c, s;
-        bounded_sincos<L>(L::load(t + i * L::width), &c, &s);
+        if (directions != nullptr && directions->known) {
+            c = L::load(directions->cosines + i * L::width);
+            s = L::load(directions->sines + i * L::width);
+        } else {
+            bounded_sincos<L>(L::load(t + i * L::width), &c, &s);
+            if (directions != nullptr) {
+                std::memcpy(directions->cosines + i * L::width, &c, sizeof c);
+                std::memcpy(directions->sines + i * L::width, &s, sizeof s);
+            }
+        }
         const V mx = L::add(L::mul(c, L::all(2.0)), fx), my = L::add(L::mul(s, L::all(2.0)), fy);
         raise<L>(&mx_high, mx);
         raise<L>(&my_high, my);

@@ -9,13 +9,17 @@
 // Flattened, so the values that do not change with the angle are computed
 // once for all the steps.
 __attribute__((flatten)) void decide_steps_pair(const point_table& points, world_point F,
-                                                const sweep_shape& shape, const double* t, int n,
-                                                int8_t* outcome, int16_t* column, int16_t* row)
+                                                const sweep_shape& shape, const step_directions* directions,
+                                                const double* t, int n, int8_t* outcome, int16_t* column,
+                                                int16_t* row)
 {
     const int groups = n / 2;
     for (int i = 0; i < groups; i += block_groups) {
         const int first = 2 * i;
-        decide_block<pair_lane>(points, F, shape, t + first, std::min(block_groups, groups - i), outcome + first,
-                                column + first, row + first);
+        step_directions here;
+        if (directions != nullptr)
+            here = {directions->cosines + first, directions->sines + first, directions->known};
+        decide_block<pair_lane>(points, F, shape, directions != nullptr ? &here : nullptr, t + first,
+                         std::min(block_groups, groups - i), outcome + first, column + first, row + first);
     }
 }

@@ -86,14 +86,18 @@ void allow_decision_lanes(int lanes)
 // Flattened, so the values that do not change with the angle are computed
 // once for all the steps.
 __attribute__((flatten)) void decide_steps_vector(const point_table& points, world_point F,
-                                                  const sweep_shape& shape, const double* t, int n,
-                                                  int8_t* outcome, int16_t* column, int16_t* row)
+                                                const sweep_shape& shape, const step_directions* directions,
+                                                const double* t, int n, int8_t* outcome, int16_t* column,
+                                                int16_t* row)
 {
     const int groups = n / 4;
     for (int i = 0; i < groups; i += block_groups) {
         const int first = 4 * i;
-        decide_block<vector_lane>(points, F, shape, t + first, std::min(block_groups, groups - i), outcome + first,
-                                  column + first, row + first);
+        step_directions here;
+        if (directions != nullptr)
+            here = {directions->cosines + first, directions->sines + first, directions->known};
+        decide_block<vector_lane>(points, F, shape, directions != nullptr ? &here : nullptr, t + first,
+                         std::min(block_groups, groups - i), outcome + first, column + first, row + first);
     }
 }
 
@@ -108,10 +112,11 @@ int decision_lanes()
 
 #else
 
-void decide_steps_vector(const point_table& points, world_point F, const sweep_shape& shape, const double* t,
-                         int n, int8_t* outcome, int16_t* column, int16_t* row)
+void decide_steps_vector(const point_table& points, world_point F, const sweep_shape& shape,
+                         const step_directions* directions, const double* t, int n, int8_t* outcome,
+                         int16_t* column, int16_t* row)
 {
-    decide_steps_scalar(points, F, shape, t, n, outcome, column, row);
+    decide_steps_scalar(points, F, shape, directions, t, n, outcome, column, row);
 }
 
 int decision_lanes()
@@ -122,7 +127,8 @@ int decision_lanes()
 #endif
 
 int decide_steps(const point_table& points, world_point F, const double* t, int n,
-                 int8_t* outcome, int16_t* column, int16_t* row, const sweep_shape* shape)
+                 int8_t* outcome, int16_t* column, int16_t* row, const sweep_shape* shape,
+                 const step_directions* directions)
 {
     const sweep_shape none = {};
     const sweep_shape& s = shape != nullptr ? *shape : none;
@@ -138,12 +144,15 @@ int decide_steps(const point_table& points, world_point F, const double* t, int 
     const int lanes = decision_lanes();
     if (lanes == 4) {
         done = n - n % 4;
-        decide_steps_vector(points, F, s, t, done, outcome, column, row);
+        decide_steps_vector(points, F, s, directions, t, done, outcome, column, row);
     } else if (lanes == 2) {
         done = n - n % 2;
-        decide_steps_pair(points, F, s, t, done, outcome, column, row);
+        decide_steps_pair(points, F, s, directions, t, done, outcome, column, row);
     }
-    decide_steps_scalar(points, F, s, t + done, n - done, outcome + done, column + done, row + done);
+    step_directions rest;
+    if (directions != nullptr)
+        rest = {directions->cosines + done, directions->sines + done, directions->known};
+    decide_steps_scalar(points, F, s, directions != nullptr ? &rest : nullptr, t + done, n - done, outcome + done, column + done, row + done);
     int decided = 0;
     for (int i = 0; i < n; ++i)
         decided += outcome[i] != step_undecided;

@@ -25,6 +25,15 @@ struct sweep_shape {
 // The shape of the points about the pivot F that the pass found.
 void find_sweep_shape(const point_table& points, world_point F, sweep_shape* shape);
 
+// The steps' cosines and sines (each step's own, as the decisions compute
+// them), kept between passes of one step: read where known, else computed
+// and written there.
+struct step_directions {
+    double* cosines;
+    double* sines;
+    bool known;
+};
+
 // The lanes that decide_steps uses: 4 (AVX2 vector doubles, FMA for the
 // bounds) where the processor has them and they are allowed, else 2 (128-bit
 // vectors: NEON, SIMD128, SSE2), or 1 (scalar doubles) where only that is
@@ -39,15 +48,20 @@ void allow_decision_lanes(int lanes);
 // step is left undecided where the points or the pivot are too large for the
 // bound, or where the processor flushes subnormal numbers to zero. Returns
 // the number of steps decided.
-// shape: find_sweep_shape's for these points (none fixed when null).
+// shape: find_sweep_shape's for these points (none fixed when null);
+// directions: the n steps' cosines and sines (computed each time when null).
 int decide_steps(const point_table& points, world_point F, const double* t, int n,
-                  int8_t* outcome, int16_t* column, int16_t* row, const sweep_shape* shape = nullptr);
+                  int8_t* outcome, int16_t* column, int16_t* row, const sweep_shape* shape = nullptr,
+                  const step_directions* directions = nullptr);
 
 // The same in scalar doubles, in 128-bit vectors (n even) and in AVX2 vector
 // doubles (n a multiple of 4).
-void decide_steps_scalar(const point_table& points, world_point F, const sweep_shape& shape, const double* t,
-                         int n, int8_t* outcome, int16_t* column, int16_t* row);
-void decide_steps_pair(const point_table& points, world_point F, const sweep_shape& shape, const double* t,
-                       int n, int8_t* outcome, int16_t* column, int16_t* row);
-void decide_steps_vector(const point_table& points, world_point F, const sweep_shape& shape, const double* t,
-                         int n, int8_t* outcome, int16_t* column, int16_t* row);
+void decide_steps_scalar(const point_table& points, world_point F, const sweep_shape& shape,
+                         const step_directions* directions, const double* t, int n, int8_t* outcome,
+                         int16_t* column, int16_t* row);
+void decide_steps_pair(const point_table& points, world_point F, const sweep_shape& shape,
+                       const step_directions* directions, const double* t, int n, int8_t* outcome,
+                       int16_t* column, int16_t* row);
+void decide_steps_vector(const point_table& points, world_point F, const sweep_shape& shape,
+                         const step_directions* directions, const double* t, int n, int8_t* outcome,
+                         int16_t* column, int16_t* row);

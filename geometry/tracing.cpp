@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/extended.h"
 #include "base/screen_map.h"
@@ -149,9 +150,10 @@ int16_t exact_step(const point_table& points, world_point F, double t, int16_t* 
 // undecided ones by the exact path: afterwards every outcome is
 // step_plots_pixel or step_plots_nothing. Returns the number of undecided
 // steps.
-int run_block(const point_table& points, world_point F, const sweep_shape& shape, int n, sweep_block* b)
+int run_block(const point_table& points, world_point F, const sweep_shape& shape,
+              const step_directions* directions, int n, sweep_block* b)
 {
-    const int decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row, &shape);
+    const int decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row, &shape, directions);
     if (decided == n)
         return 0;
     for (int i = 0; i < n; ++i)
@@ -164,6 +166,14 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
 
 angle_plan plan;
 sweep_block block;
+
+// The cosines and sines of a sweep of at most kept_steps steps, kept for the
+// next sweep of the same step with the same lanes (a pass drawn again, a
+// point moved): the same values as computed, so the same decisions.
+constexpr int64_t kept_steps = 65536;
+double kept_cosines[kept_steps], kept_sines[kept_steps];
+uint64_t kept_step_bits = 0;
+int kept_lanes = 0;  // 0: nothing kept
 int64_t undecided_in_last_sweep = 0;
 
 // The angle of step k of the plan (k <= plan.steps).
@@ -196,6 +206,8 @@ struct sweep_job {
     const point_table* points;
     world_point F;
     sweep_shape shape;
+    bool keep_directions;  // the sweep is short enough to keep its cosines and sines
+    bool directions_known;  // and they are kept from the sweep before
     bool can_plot;  // a pivot, and a turning line through it (turning_line_formed)
 };
 
@@ -209,7 +221,10 @@ int planned_block(int64_t first, int n, sweep_block* b, const void* job)
             b->outcome[i] = step_plots_nothing;
         return 0;
     }
-    return run_block(*j.points, j.F, j.shape, n, b);
+    if (!j.keep_directions)
+        return run_block(*j.points, j.F, j.shape, nullptr, n, b);
+    const step_directions here = {kept_cosines + first, kept_sines + first, j.directions_known};
+    return run_block(*j.points, j.F, j.shape, &here, n, b);
 }
 
 struct sweep_visit {
@@ -273,9 +288,20 @@ int64_t sweep_conic_pixels(const point_table& points,
     sweep_visit taker = {visit, context, watch, look_interval(watch), false, 0, 0};
 
     const int threads = job.can_plot && plan.steps > threaded_steps ? sweep_threads() : 1;
+    uint64_t step_bits;
+    std::memcpy(&step_bits, &angle_step, sizeof step_bits);
+    job.keep_directions = threads == 1 && plan.steps <= kept_steps;
+    job.directions_known = job.keep_directions && kept_lanes == decision_lanes() && kept_step_bits == step_bits;
+    kept_lanes = 0;
     bool stopped = false;
     int64_t steps = sweep_on_threads(plan.steps, threads, planned_block, &job, take_block, &taker,
                                      &undecided_in_last_sweep, &stopped);
+    // Kept only where every block of the plan was decided (not stopped, a
+    // pivot and its turning line).
+    if (job.keep_directions && job.can_plot && !stopped) {
+        kept_lanes = decision_lanes();
+        kept_step_bits = step_bits;
+    }
     if (stopped || plan.complete)
         return steps;
 
@@ -294,7 +320,7 @@ int64_t sweep_conic_pixels(const point_table& points,
         }
         block.next_angle = t;
         if (job.can_plot) {
-            undecided_in_last_sweep += run_block(points, job.F, job.shape, n, &block);
+            undecided_in_last_sweep += run_block(points, job.F, job.shape, nullptr, n, &block);
         } else {
             for (int i = 0; i < n; ++i)
                 block.outcome[i] = step_plots_nothing;
@@ -311,4 +337,9 @@ int64_t sweep_conic_pixels(const point_table& points,
 int64_t undecided_steps()
 {
     return undecided_in_last_sweep;
+}
+
+void forget_sweep_directions()
+{
+    kept_lanes = 0;
 }

@@ -1,6 +1,7 @@
 // The pixel sweep against the plain extended sweep: the same pixels in the
 // same order (a pixel repeated in a row handed on once) and the same count
-// of steps, over fixed cases and many random ones. ZANTIRO_SWEEP_CASES sets
+// of steps, over fixed cases and many random ones, in a first sweep and in
+// a second one that reads the cosines and sines the first kept. ZANTIRO_SWEEP_CASES sets
 // the number of random cases (default 1500).
 #include <gtest/gtest.h>
 
@@ -48,9 +49,13 @@ void collect_pixel(int16_t px, int16_t py, void* context)
     angle_step = step;
     std::vector<pixel> expected, got;
     const int64_t expected_steps = sweep_conic(points, collect_mapped, &expected);
+    forget_sweep_directions();
     const int64_t got_steps = sweep_conic_pixels(points, collect_pixel, &got);
     if (steps != nullptr)
         *steps = got_steps;
+    // Again, with the cosines and sines kept from the first sweep.
+    std::vector<pixel> again;
+    const int64_t again_steps = sweep_conic_pixels(points, collect_pixel, &again);
     auto failure = [&](const std::string& what) {
         std::string where = "step " + std::to_string(step) + ", points";
         for (int i = 1; i <= 5; ++i) {
@@ -62,6 +67,8 @@ void collect_pixel(int16_t px, int16_t py, void* context)
     };
     if (got_steps != expected_steps)
         return failure("steps " + std::to_string(got_steps) + " vs " + std::to_string(expected_steps));
+    if (again_steps != got_steps || !(again == got))
+        return failure("a second sweep differs from the first");
     if (got.size() != expected.size())
         return failure("pixels " + std::to_string(got.size()) + " vs " + std::to_string(expected.size()));
     for (size_t i = 0; i < got.size(); ++i)
@@ -234,6 +241,27 @@ TEST(FastSweepRandom, SamePixelsAndStepsAsThePlainSweep)
 bool close_after_some_looks(int64_t, double, void* looks_left)
 {
     return --*static_cast<int*>(looks_left) < 0;
+}
+
+// A sweep stopped part way leaves no half-made cosines and sines for the
+// next sweep of the same step: the steps it did not reach still hold those
+// of the sweep before, at another step.
+TEST(FastSweepKept, AStoppedSweepKeepsNothing)
+{
+    reset_program_values();
+    const point_table points = {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}};
+    std::vector<pixel> expected, stopped, got;
+    angle_step = 0.011;
+    sweep_conic_pixels(points, collect_pixel, &got);
+    got.clear();
+    angle_step = 0.01;
+    sweep_conic(points, collect_mapped, &expected);
+    int looks_left = 1;
+    const sweep_watch closing = {close_after_some_looks, &looks_left, 4096};
+    EXPECT_EQ(sweep_conic_pixels(points, collect_pixel, &stopped, &closing), 2 * 4096);
+    sweep_conic_pixels(points, collect_pixel, &got);
+    EXPECT_TRUE(got == expected);
+    reset_program_values();
 }
 
 // A long sweep on any number of threads: the pixels of one thread in the
