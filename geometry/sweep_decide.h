@@ -417,7 +417,10 @@ void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape,
 // as they were (larger and smaller keep them), and reaches the step's pixel
 // value, which is then not decided; an infinity makes the bounds infinite.
 
+// Groups of L::width steps in a block: 64 steps at most (a block wider
+// than that gains little and loosens the bound).
 constexpr int block_groups = 16;
+constexpr int most_block_groups = 64;
 enum : int { fixed_a = 1, fixed_b = 2 };
 
 template <class L>
@@ -539,10 +542,14 @@ bounded<L> held(typename L::value v)
 // The bounds of intersect over the block, and whether the block's steps
 // certainly all take its main path, with y from line a, or from line b
 // where from_b (line a certainly shorter than 1e-8 in x at every step).
+// Also, in *none, whether no step finds the intersection (den certainly
+// below 1e-8 at every step), and in *branch, whether every step takes y
+// from that line, so that x and y are bounded at every step that finds it.
 template <class L>
 typename L::mask intersect_bounds(bounded<L> x1, bounded<L> y1, bounded<L> x2, bounded<L> y2,
                                   bounded<L> x3, bounded<L> y3, bounded<L> x4, bounded<L> y4,
-                                  bool from_b, const reach<L>& r, bounded<L>* x, bounded<L>* y)
+                                  bool from_b, const reach<L>& r, bounded<L>* x, bounded<L>* y,
+                                  typename L::mask* none, typename L::mask* branch)
 {
     const bounded<L> dxa = summed(r.dxa, x2, x1), dya = summed(r.dya, y2, y1);
     const bounded<L> dxb = summed(r.dxb, x4, x3), dyb = summed(r.dyb, y4, y3);
@@ -553,15 +560,18 @@ typename L::mask intersect_bounds(bounded<L> x1, bounded<L> y1, bounded<L> x2, b
     *x = divided(num, den, r.inv_den, r.den_low);
     const bounded<L> den_low = {r.den_low, den.e}, dxa_low = {r.dxa_low, dxa.e};
     const auto found = L::both(surely_at_least(den_low, 1e-8), surely_below(den, 0x1p1000));
+    *none = surely_below(den, 1e-8);
     if (from_b) {
         // Line a unusable, line b long enough for the length test and for y.
         const bounded<L> from = summed(r.from, *x, x3);
         *y = stored(summed(r.y, mul(divided(dyb, dxb, r.inv_extent, r.dxb_low), from), y3));
         const bounded<L> dxb_low = {r.dxb_low, dxb.e};
+        *branch = L::both(surely_below(dxa, 1e-8), surely_at_least(dxb_low, 1e-8));
         return L::both(found, L::both(surely_below(dxa, 1e-8), surely_at_least(dxb_low, 1e-7)));
     }
     const bounded<L> from = summed(r.from, *x, x1);
     *y = stored(summed(r.y, mul(divided(dya, dxa, r.inv_extent, r.dxa_low), from), y1));
+    *branch = surely_at_least(dxa_low, 1e-8);
     return L::both(found, surely_at_least(dxa_low, 1e-7));
 }
 
@@ -576,7 +586,7 @@ void pixel_bounds(bounded<L> x, bounded<L> y, typename L::value column_high, typ
     *row_e = summed(row_high, held<L>(L::all(200.0)), mul(y, fifty)).e;
 }
 
-// The steps at the angles t[0 .. groups * L::width), groups <= block_groups.
+// The steps at the angles t[0 .. groups * L::width), groups <= most_block_groups.
 template <class L>
 void decide_block(const point_table& P, world_point F, const sweep_shape& shape, const step_directions* directions,
                   const double* t, int groups, int8_t* outcome, int16_t* column, int16_t* row)
@@ -593,7 +603,7 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
     fixed_reach<L>(fixed_a, p1x, p1y, p3x, p3y, fx, fy, fx, fy, &g);
     fixed_reach<L>(fixed_b, fx, fy, fx, fy, p3x, p3y, p5x, p5y, &h);
     V mx_high = L::all(0.0), my_high = L::all(0.0), column_high = L::all(0.0), row_high = L::all(0.0);
-    V column_value[block_groups], row_value[block_groups];
+    V column_value[most_block_groups], row_value[most_block_groups];
     for (int i = 0; i < groups; ++i) {
         V c, s;
         if (directions != nullptr && directions->known) {
@@ -626,10 +636,22 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
     const bounded<L> two_sin = {L::all(2.0), L::all(2 * sincos_error)};
     const bounded<L> mx = stored(summed(mx_high, two_cos, qfx)), my = stored(summed(my_high, two_sin, qfy));
     bounded<L> gx, gy, hx, hy, xx, xy;
-    auto regular = intersect_bounds<L>(q1x, q1y, q3x, q3y, qfx, qfy, mx, my, shape.g_from_line_b, g, &gx, &gy);
-    regular = L::both(regular, intersect_bounds<L>(qfx, qfy, mx, my, q3x, q3y, q5x, q5y, false, h, &hx, &hy));
-    regular = L::both(regular,
-                      intersect_bounds<L>(q2x, q2y, gx, gy, q4x, q4y, hx, hy, shape.x_from_line_b, x, &xx, &xy));
+    typename L::mask g_none, g_branch, h_none, h_branch, x_none, x_branch;
+    auto regular = intersect_bounds<L>(q1x, q1y, q3x, q3y, qfx, qfy, mx, my, shape.g_from_line_b, g, &gx, &gy,
+                                       &g_none, &g_branch);
+    regular = L::both(regular, intersect_bounds<L>(qfx, qfy, mx, my, q3x, q3y, q5x, q5y, false, h, &hx, &hy,
+                                                   &h_none, &h_branch));
+    regular = L::both(regular, intersect_bounds<L>(q2x, q2y, gx, gy, q4x, q4y, hx, hy, shape.x_from_line_b, x,
+                                                   &xx, &xy, &x_none, &x_branch));
+    // No step of the block finds G, or H, or (G and H bounded wherever found) X:
+    // none plots (two points on one spot, a line through the pivot).
+    const auto nothing = L::either(g_none, L::both(g_branch, L::either(h_none, L::both(h_branch, x_none))));
+    if (L::every(nothing)) {
+        for (int i = 0; i < groups; ++i)
+            L::store_outcome(nothing, L::none(), L::all(0.0), L::all(0.0), outcome + i * L::width,
+                             column + i * L::width, row + i * L::width);
+        return;
+    }
     V column_e, row_e;
     pixel_bounds<L>(xx, xy, column_high, row_high, &column_e, &row_e);
 

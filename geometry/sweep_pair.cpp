@@ -14,12 +14,13 @@ __attribute__((flatten)) void decide_steps_pair(const point_table& points, world
                                                 int16_t* row)
 {
     const int groups = n / 2;
-    for (int i = 0; i < groups; i += block_groups) {
+    constexpr int pair_groups = 2 * block_groups;  // 64 steps a block, as the AVX2 code's
+    for (int i = 0; i < groups; i += pair_groups) {
         const int first = 2 * i;
         step_directions here;
         if (directions != nullptr)
             here = {directions->cosines + first, directions->sines + first, directions->known};
         decide_block<pair_lane>(points, F, shape, directions != nullptr ? &here : nullptr, t + first,
-                         std::min(block_groups, groups - i), outcome + first, column + first, row + first);
+                         std::min(pair_groups, groups - i), outcome + first, column + first, row + first);
     }
 }

@@ -8,7 +8,7 @@ set(ZANTIRO_WEB_FLAGS
   -sDISABLE_EXCEPTION_CATCHING=1)
 
 # The sweep's decisions two steps at a time in WebAssembly's 128-bit vectors.
-target_compile_options(zantiro_geometry PRIVATE -msimd128)
+target_compile_options(zantiro_geometry PRIVATE -msimd128 -O3)
 
 add_executable(zantiro host/web/page_main.cpp)
 target_link_libraries(zantiro PRIVATE zantiro_app)

@@ -116,6 +116,10 @@ const fixed_case fixed_cases[] = {
     {"lines_on_a_column_pivot_at_x_0_62", {{0, 0}, {0.62, 1.3}, {0.62, -0.74}, {1.5, 0.2}, {-1.1, 0.4}, {0.62, 2.2}}, 0.01, 1},
     // P1 = P2 at the pivot: no step finds X.
     {"p1_on_p2_at_the_pivot", {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 1}}, 0.01, 0},
+    // A double click away from x = 0: X's line has (nearly) no length.
+    {"p1_on_p2_off_zero", {{0, 0}, {1.3, 0.62}, {1.3, 0.62}, {-1, 2}, {2, -1}, {0, 3}}, 0.01, 0.001},
+    // P3 on P4: X is P5 up to rounding, the exact path decides.
+    {"p3_on_p4", {{0, 0}, {-2, 0}, {-2, 1}, {0, 1}, {0, 1}, {1, -2}}, 0.01, 1},
     // P1P3 vertical: G's y from the turning line, in blocks.
     {"tiny_conic", {{0, 0}, {0, 0}, {0.001, 0}, {0, 0.001}, {0.001, 0.001}, {0.0005, 0.0012}}, 0.01, 0.001},
     // X far beyond the 16-bit pixels.

@@ -301,8 +301,9 @@ TEST(SweepBoundNodes, BlockBoundCoversEveryStep)
         }
         const bounded<L> b_held = {high_b, 0}, d_held = {high_d, 0};
         bounded<L> bx, by;
+        bool none = false, branch = false;
         if (!intersect_bounds<L>(held<L>(a.x), held<L>(a.y), b_held, b_held, held<L>(c.x),
-                                 held<L>(c.y), d_held, d_held, from_b, r, &bx, &by))
+                                 held<L>(c.y), d_held, d_held, from_b, r, &bx, &by, &none, &branch))
             continue;
         ++regular_blocks;
         from_b_blocks += from_b;
