@@ -351,8 +351,10 @@ int main(int argc, char** argv)
         auto x = times.find(name);
         return x == times.end() ? -1.0 : x->second * 1e6 / steps_at(step);  // ns, from ms
     };
-    std::printf("one thread, ns per step and over the step 0.01 (target <= 1.25):\n");
-    const double base = per_step(f, "ellipse", 0.01), base_median = per_step(m, "ellipse", 0.01);
+    // Against the first pass at 0.01: a longer sweep keeps no cosines and
+    // sines, so it is a first pass throughout.
+    std::printf("one thread, ns per step and over the step 0.01's first pass (target <= 1.25):\n");
+    const double base = per_step(f, "ellipse_first", 0.01), base_median = per_step(m, "ellipse_first", 0.01);
     std::printf("  step 0.01   %6.2f (%6.2f)\n", base, base_median);
     const struct {
         const char* name;
