@@ -47,7 +47,12 @@ bench: configure
 	@cmake --build build-release -j$$(nproc) --target zantiro_bench zantiro_threads_bench zantiro window_grab
 	@cmake -S . -B build-release-soft -DCMAKE_BUILD_TYPE=Release -DZANTIRO_SOFT_EXTENDED=ON >/dev/null
 	@cmake --build build-release-soft -j$$(nproc) --target zantiro_bench
-	./build-release/bench/zantiro_bench --soft-bench=build-release-soft/bench/zantiro_bench
+	@if command -v emcc >/dev/null && command -v node >/dev/null; then \
+		NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+			-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZANTIRO_BENCH=OFF >/dev/null && \
+		NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j8 --target zantiro_web_pass_timing >/dev/null; fi
+	./build-release/bench/zantiro_bench --soft-bench=build-release-soft/bench/zantiro_bench \
+		$$([ -f $(WEB_BUILD)/zantiro_web_pass_timing.js ] && echo --web-bench=$(WEB_BUILD)/zantiro_web_pass_timing.js)
 	./build-release/bench/zantiro_threads_bench
 	@c++ -O2 -std=c++20 bench/tools/frame_probe.cpp $$(pkg-config --cflags --libs x11 xtst) \
 		-o build-release/frame_probe

@@ -1,10 +1,12 @@
 // The floor of the pass: the same steps as the fast pass (the same angles,
 // cosine and sine, the same construction) in plain AVX2 doubles, with no
 // bound and no exact path, plotting the pixels it finds through the same
-// visit. What the pass costs above it is the price of its proof.
+// visit. What the pass costs above it is the price of its proof. The lower
+// floor takes each step's cosine and sine from a table made beforehand.
 #include "bench/floor_sweep.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "geometry/sweep_angles.h"
 #include "geometry/sweep_threads.h"
@@ -45,15 +47,22 @@ point4 cross(V x1, V y1, V x2, V y2, V x3, V y3, V x4, V y4)
     return p;
 }
 
+// cosines and sines: null to compute them from t, else the steps' own from a table.
 __attribute__((flatten)) void floor_block(const point_table& P, world_point F, const double* t, int n,
-                                          int8_t* outcome, int16_t* column, int16_t* row)
+                                          const double* cosines, const double* sines, int8_t* outcome,
+                                          int16_t* column, int16_t* row)
 {
     const V p1x = L::all(P[1].x), p1y = L::all(P[1].y), p2x = L::all(P[2].x), p2y = L::all(P[2].y);
     const V p3x = L::all(P[3].x), p3y = L::all(P[3].y), p4x = L::all(P[4].x), p4y = L::all(P[4].y);
     const V p5x = L::all(P[5].x), p5y = L::all(P[5].y), fx = L::all(F.x), fy = L::all(F.y);
     for (int i = 0; i + 4 <= n; i += 4) {
         V c, s;
-        bounded_sincos<L>(L::load(t + i), &c, &s);
+        if (cosines != nullptr) {
+            c = L::load(cosines + i);
+            s = L::load(sines + i);
+        } else {
+            bounded_sincos<L>(L::load(t + i), &c, &s);
+        }
         const V mx = L::add(L::mul(c, L::all(2.0)), fx), my = L::add(L::mul(s, L::all(2.0)), fy);
         const point4 G = cross(p1x, p1y, p3x, p3y, fx, fy, mx, my);
         const point4 H = cross(fx, fy, mx, my, p3x, p3y, p5x, p5y);
@@ -77,15 +86,37 @@ namespace {
 angle_plan floor_plan;
 sweep_block floor_blocks;
 
+// The table of the steps' cosines and sines, made once for a step.
+std::vector<double> table_cosines, table_sines;
+double table_step = 0;
+
+void make_table()
+{
+    if (table_step == angle_step && !table_cosines.empty())
+        return;
+    table_step = angle_step;
+    table_cosines.assign(static_cast<size_t>(floor_plan.steps) + 4, 0.0);
+    table_sines.assign(static_cast<size_t>(floor_plan.steps) + 4, 0.0);
+    for (int64_t first = 0; first < floor_plan.steps; first += block_steps) {
+        const int n = static_cast<int>(std::min<int64_t>(block_steps, floor_plan.steps - first));
+        fill_angles(floor_plan, first, n, floor_blocks.t);
+        for (int i = 0; i < n; ++i)
+            sweep_direction(floor_blocks.t[i], &table_cosines[static_cast<size_t>(first + i)],
+                            &table_sines[static_cast<size_t>(first + i)]);
+    }
+}
+
 }  // namespace
 
 int64_t floor_sweep(const point_table& points, void (*visit)(int16_t px, int16_t py, void* context),
-                    void* context)
+                    void* context, bool from_table)
 {
     world_point F;
     if (!intersect_lines(points[2], points[5], points[1], points[4], &F))
         return 0;
     plan_angles(angle_step, &floor_plan);
+    if (from_table)
+        make_table();
     sweep_block& b = floor_blocks;
     // As the pass does, a pixel equal to the one just plotted is not plotted again.
     int16_t last_x = 0, last_y = 0;
@@ -94,7 +125,11 @@ int64_t floor_sweep(const point_table& points, void (*visit)(int16_t px, int16_t
         const int n = static_cast<int>(std::min<int64_t>(block_steps, floor_plan.steps - first));
         fill_angles(floor_plan, first, n, b.t);
         const int whole = n - n % 4;
-        floor_block(points, F, b.t, whole, b.outcome, b.column, b.row);
+        if (from_table)
+            floor_block(points, F, b.t, whole, &table_cosines[static_cast<size_t>(first)],
+                        &table_sines[static_cast<size_t>(first)], b.outcome, b.column, b.row);
+        else
+            floor_block(points, F, b.t, whole, nullptr, nullptr, b.outcome, b.column, b.row);
         for (int i = 0; i < whole; ++i) {
             if (b.outcome[i] != step_plots_pixel ||
                 (have_last && b.column[i] == last_x && b.row[i] == last_y))

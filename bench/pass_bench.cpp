@@ -82,14 +82,14 @@ void plot_curve_pixel(int16_t px, int16_t py, void*)
     plot_pixel(px, py, curve_colour);
 }
 
-void floor_trace(const point_table& P)
+void floor_trace(const point_table& P, bool from_table)
 {
     for (int i = 1; i <= 5; ++i)
         draw_marker(P[i].x, P[i].y, marker_colour);
-    floor_sweep(P, plot_curve_pixel, nullptr);
+    floor_sweep(P, plot_curve_pixel, nullptr, from_table);
 }
 
-enum class pass { fast, scalar, plain, floor };
+enum class pass { fast, first, pair, scalar, plain, floor, table_floor };
 
 struct pass_case {
     const point_table* points;
@@ -112,15 +112,18 @@ void run_pass(benchmark::State& state, const pass_case& c)
     select_plot_area();
     angle_step = c.step;
     use_sweep_threads(c.threads);
-    allow_decision_lanes(c.how == pass::scalar ? 1 : 4);
+    allow_decision_lanes(c.how == pass::scalar ? 1 : c.how == pass::pair ? 2 : 4);
     int64_t steps = 0;
     for (auto _ : state) {
         if (c.how == pass::plain)
             plain_trace(*c.points);
-        else if (c.how == pass::floor)
-            floor_trace(*c.points);
-        else
+        else if (c.how == pass::floor || c.how == pass::table_floor)
+            floor_trace(*c.points, c.how == pass::table_floor);
+        else {
+            if (c.how == pass::first)
+                forget_sweep_directions();
             trace_conic(*c.points);
+        }
         double A, B, C, D, E, F;
         conic_kind kind = fit_conic(*c.points, A, B, C, D, E, F);
         benchmark::DoNotOptimize(kind);
@@ -128,7 +131,7 @@ void run_pass(benchmark::State& state, const pass_case& c)
             state.SkipWithError("unexpected kind");
         ++steps;
     }
-    if (c.how == pass::fast || c.how == pass::scalar) {
+    if (c.how == pass::fast || c.how == pass::first || c.how == pass::pair || c.how == pass::scalar) {
         // The share of steps the exact path took, from the last pass.
         state.counters["undecided"] = static_cast<double>(undecided_steps());
     }
@@ -139,6 +142,57 @@ void run_pass(benchmark::State& state, const pass_case& c)
 }
 
 const point_table ellipse = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
+
+// Inputs that once sent most steps to the exact path, swept alone (no
+// markers, no fit) and compared per step with the worked example swept the
+// same way (the first row).
+struct hard_case {
+    const char* name;
+    point_table points;
+};
+
+const hard_case hard_cases[] = {
+    {"worked_example", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}},
+    // Line pairs as a mouse user clicks them: three points on a row or a column.
+    {"lines_row_y0", {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}}},
+    {"lines_row_y0.5", {{0, 0}, {1, 0.5}, {-1, 0.5}, {0, 1.5}, {0, -0.5}, {2, 0.5}}},
+    {"lines_row_y1", {{0, 0}, {1, 1}, {-1, 1}, {0, 2}, {0, 0}, {2, 1}}},
+    {"lines_column_x0", {{0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 2}}},
+    {"lines_row_y0.62", {{0, 0}, {1.3, 0.62}, {-0.74, 0.62}, {0.2, 1.5}, {0.4, -1.1}, {2.2, 0.62}}},
+    {"lines_column_x0.62", {{0, 0}, {0.62, 1.3}, {0.62, -0.74}, {1.5, 0.2}, {-1.1, 0.4}, {0.62, 2.2}}},
+    {"lines_row_through_p4", {{0, 0}, {1, 0}, {0.5, 1}, {-1, 1.5}, {-1, 0}, {2, 0}}},
+    {"lines_column_through_p4", {{0, 0}, {0, 1}, {1, 0.5}, {1.5, -1}, {0, -1}, {0, 2}}},
+    {"lines_p1_p2_p3", {{0, 0}, {1, 0}, {-1, 0}, {0.5, 0}, {0, 1}, {0.3, -1}}},
+    {"far_pivot", {{0, 0}, {1e30, 0}, {0, 1e30}, {-1e30, 0}, {0, -1e30}, {7e29, 7e29}}},
+    {"far_pivot_in_x", {{0, 0}, {0, 0}, {0, 1}, {1, 3}, {1e18, 1}, {1e18, 1.5}}},
+    {"coincident_points", {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 1}}},
+    {"coincident_off_zero", {{0, 0}, {1.3, 0.62}, {1.3, 0.62}, {-1, 2}, {2, -1}, {0, 3}}},
+    {"coincident_p3_p4", {{0, 0}, {-2, 0}, {-2, 1}, {0, 1}, {0, 1}, {1, -2}}},
+    {"tiny_conic", {{0, 0}, {0, 0}, {0.001, 0}, {0, 0.001}, {0.001, 0.001}, {0.0005, 0.0012}}},
+    {"huge_conic", {{0, 0}, {-2e5, 0}, {-2e5, 1e5}, {0, -2e5}, {0, 1e5}, {1e5, -2e5}}},
+    {"nearly_collinear", {{0, 0}, {-2, -1e-6}, {-1, 1e-6}, {0, 0}, {1, 2e-6}, {2, -1e-6}}},
+};
+
+void run_hard(benchmark::State& state, const point_table& points)
+{
+    host::headless_display display(true);
+    platform::use_terminal(false);
+    host::use_display(&display);
+    reset_program_values();
+    if (!start_graphics()) {
+        state.SkipWithError("no graphics");
+        return;
+    }
+    select_plot_area();
+    use_sweep_threads(1);
+    int64_t steps = 0;
+    for (auto _ : state)
+        steps = sweep_conic_pixels(points, plot_curve_pixel, nullptr);
+    state.counters["undecided"] = static_cast<double>(undecided_steps()) / static_cast<double>(steps);
+    use_sweep_threads(8);
+    closegraph();
+    host::use_display(nullptr);
+}
 const point_table hyperbola = {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}};
 const point_table parabola = {{0, 0}, {0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4}};
 
@@ -150,16 +204,23 @@ struct named_case {
 const named_case cases[] = {
     {"ellipse_plain", {&ellipse, conic_kind::ellipse, pass::plain, 0.01, 1}},
     {"ellipse_floor", {&ellipse, conic_kind::ellipse, pass::floor, 0.01, 1}},
+    {"ellipse_table_floor", {&ellipse, conic_kind::ellipse, pass::table_floor, 0.01, 1}},
     {"ellipse", {&ellipse, conic_kind::ellipse, pass::fast, 0.01, 1}},
+    {"ellipse_first", {&ellipse, conic_kind::ellipse, pass::first, 0.01, 1}},
     {"ellipse_scalar", {&ellipse, conic_kind::ellipse, pass::scalar, 0.01, 1}},
+    {"ellipse_pair", {&ellipse, conic_kind::ellipse, pass::pair, 0.01, 1}},
     {"hyperbola_plain", {&hyperbola, conic_kind::hyperbola, pass::plain, 0.01, 1}},
     {"hyperbola_floor", {&hyperbola, conic_kind::hyperbola, pass::floor, 0.01, 1}},
+    {"hyperbola_table_floor", {&hyperbola, conic_kind::hyperbola, pass::table_floor, 0.01, 1}},
     {"hyperbola", {&hyperbola, conic_kind::hyperbola, pass::fast, 0.01, 1}},
     {"hyperbola_scalar", {&hyperbola, conic_kind::hyperbola, pass::scalar, 0.01, 1}},
+    {"hyperbola_pair", {&hyperbola, conic_kind::hyperbola, pass::pair, 0.01, 1}},
     {"parabola_plain", {&parabola, conic_kind::parabola, pass::plain, 0.01, 1}},
     {"parabola_floor", {&parabola, conic_kind::parabola, pass::floor, 0.01, 1}},
+    {"parabola_table_floor", {&parabola, conic_kind::parabola, pass::table_floor, 0.01, 1}},
     {"parabola", {&parabola, conic_kind::parabola, pass::fast, 0.01, 1}},
     {"parabola_scalar", {&parabola, conic_kind::parabola, pass::scalar, 0.01, 1}},
+    {"parabola_pair", {&parabola, conic_kind::parabola, pass::pair, 0.01, 1}},
     {"ellipse_step_0.001", {&ellipse, conic_kind::ellipse, pass::fast, 0.001, 1}},
     {"ellipse_step_1e-4", {&ellipse, conic_kind::ellipse, pass::fast, 1e-4, 1}},
     {"ellipse_step_1e-5", {&ellipse, conic_kind::ellipse, pass::fast, 1e-5, 1}},
@@ -228,14 +289,27 @@ int main(int argc, char** argv)
             ->ComputeStatistics("min", fastest)
             ->UseRealTime();
     }
+    for (const hard_case& h : hard_cases) {
+        const std::string name = std::string("hard_") + h.name;
+        benchmark::RegisterBenchmark(name.c_str(), [&h](benchmark::State& s) { run_hard(s, h.points); })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(7)
+            ->DisplayAggregatesOnly()
+            ->ComputeStatistics("min", fastest)
+            ->UseRealTime();
+    }
     // --soft-bench=PATH: the same bench built with the software extended format,
     // whose steady passes are compared with this build's at the end.
-    std::string soft_bench;
+    // --web-bench=PATH: the page's build of bench/web/pass_timing.cpp, run
+    // under node, whose steady passes are compared with this build's.
+    std::string soft_bench, web_bench;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--soft-bench=", 0) == 0)
             soft_bench = a.substr(13);
+        else if (a.rfind("--web-bench=", 0) == 0)
+            web_bench = a.substr(12);
         else
             args.push_back(argv[i]);
     }
@@ -257,16 +331,31 @@ int main(int argc, char** argv)
                     ratio(m, s, s + "_plain"), ratio(f, s + "_scalar", s + "_floor"),
                     ratio(m, s + "_scalar", s + "_floor"));
     }
+    std::printf("steady pass over the plain AVX2 loop with a sine and cosine table (target <= 1.3):\n");
+    for (const char* shape : {"ellipse", "hyperbola", "parabola"}) {
+        const std::string s = shape;
+        std::printf("  %-10s %.2f (%.2f)\n", shape, ratio(f, s, s + "_table_floor"), ratio(m, s, s + "_table_floor"));
+    }
+    std::printf("without AVX2, the pass over the plain double loop (target <= 0.5):\n");
+    for (const char* shape : {"ellipse", "hyperbola", "parabola"}) {
+        const std::string s = shape;
+        std::printf("  %-10s 128-bit decisions %.3f (%.3f)  scalar decisions %.3f (%.3f)\n", shape,
+                    ratio(f, s + "_pair", s + "_plain"), ratio(m, s + "_pair", s + "_plain"),
+                    ratio(f, s + "_scalar", s + "_plain"), ratio(m, s + "_scalar", s + "_plain"));
+    }
     for (const char* shape : {"ellipse", "hyperbola", "parabola"})
         if (f.count(shape))
             std::printf("  fastest steady pass %s %.4f ms\n", shape, f.at(shape));
-    std::printf("first pass: nothing is kept between passes (no angle table), so every pass is the steady pass\n");
+    std::printf("first pass (the cosines and sines not yet kept): ellipse %.4f ms, %.2f x the steady pass\n",
+                f.count("ellipse_first") ? f.at("ellipse_first") : -1.0, ratio(f, "ellipse_first", "ellipse"));
     auto per_step = [&](const std::map<std::string, double>& times, const std::string& name, double step) {
         auto x = times.find(name);
         return x == times.end() ? -1.0 : x->second * 1e6 / steps_at(step);  // ns, from ms
     };
-    std::printf("one thread, ns per step and over the step 0.01 (target <= 1.25):\n");
-    const double base = per_step(f, "ellipse", 0.01), base_median = per_step(m, "ellipse", 0.01);
+    // Against the first pass at 0.01: a longer sweep keeps no cosines and
+    // sines, so it is a first pass throughout.
+    std::printf("one thread, ns per step and over the step 0.01's first pass (target <= 1.25):\n");
+    const double base = per_step(f, "ellipse_first", 0.01), base_median = per_step(m, "ellipse_first", 0.01);
     std::printf("  step 0.01   %6.2f (%6.2f)\n", base, base_median);
     const struct {
         const char* name;
@@ -283,6 +372,37 @@ int main(int argc, char** argv)
     for (const char* s : {"ellipse_step_1e-5", "ellipse_step_1e-6"}) {
         const std::string name = s;
         std::printf("  %-18s %.2f (%.2f)\n", s, ratio(f, name, name + "_threads"), ratio(m, name, name + "_threads"));
+    }
+    std::printf("hard cases, cost per step over the worked example's (target <= 2):\n");
+    for (const hard_case& h : hard_cases) {
+        const std::string name = std::string("hard_") + h.name;
+        std::printf("  %-24s %.2f (%.2f)\n", h.name, ratio(f, name, "hard_worked_example"),
+                    ratio(m, name, "hard_worked_example"));
+    }
+    if (!web_bench.empty()) {
+        const std::string command = "node --no-experimental-fetch " + web_bench + " 2>/dev/null";
+        std::map<std::string, double> web;
+        int lanes = 0;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, pipe) != nullptr) {
+                char name[128];
+                double ms = 0;
+                if (std::sscanf(line, " steady pass %127s %lf ms", name, &ms) == 2)
+                    web[name] = ms;
+                std::sscanf(line, " decision lanes %d", &lanes);
+            }
+            pclose(pipe);
+        }
+        std::printf("the page's steady pass (node, %d decision lanes) over this build's (target <= 2):\n", lanes);
+        for (const char* shape : {"ellipse", "hyperbola", "parabola"}) {
+            const auto x = web.find(shape);
+            const auto y = f.find(shape);
+            if (x == web.end() || y == f.end())
+                std::printf("  %-10s not measured\n", shape);
+            else
+                std::printf("  %-10s %.4f ms  %.2f\n", shape, x->second, x->second / y->second);
+        }
     }
     if (!soft_bench.empty()) {
         // The software build's steady passes, fastest repetitions, from its own run.

@@ -1,5 +1,6 @@
 #include "geometry/sweep_angles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/extended.h"
@@ -86,12 +87,20 @@ void fill_angles(const angle_plan& plan, int64_t first, int n, double* t)
     }
     int r = low;
     int64_t j = first - plan.run[r].first_step;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n;) {
         while (j >= plan.run[r].count) {
             ++r;
             j = 0;
         }
-        t[i] = plan.run[r].start + static_cast<double>(j) * plan.run[r].increment;
-        ++j;
+        // A stretch of one run as a ramp: j + k is exact as a double (below
+        // 2^53), so each angle is the same start + (j + k) increment.
+        const int stretch = static_cast<int>(std::min<int64_t>(n - i, plan.run[r].count - j));
+        const double start = plan.run[r].start, increment = plan.run[r].increment;
+        const double base = static_cast<double>(j);
+        double* out = t + i;
+        for (int k = 0; k < stretch; ++k)
+            out[k] = start + (base + static_cast<double>(k)) * increment;
+        i += stretch;
+        j += stretch;
     }
 }

@@ -1,5 +1,5 @@
 // The decision of the sweep's steps in plain doubles, written once over a
-// lane type L (one double, or four in a vector register). Each file that
+// lane type L (one double, or two or four in a vector register). Each file that
 // includes it defines its lane type in an anonymous namespace, so every
 // instantiation is that file's own, compiled for that file's processor.
 //
@@ -21,16 +21,32 @@
 //    In all, at most (3u + 2^-64)|V'| + 2^-1074, V' the exact result of the
 //    operation on the exact operands, on top of the inherited error: |a b|
 //    inherits |a| eb + |b| ea + ea eb, a sum ea + eb, and a / b, when
-//    2 eb <= |b|, at most 2 (|a / b| eb + ea) / |b|.
-//  - The code adds 2^-49 |v| (16 u, against the 3u + 2^-64 above even after
-//    |V'| <= |v| + the inherited error) and, for products, quotients and
-//    stores, the absolute term 1e-150 (against 2^-1074). Directed rounding of
-//    the doubles, or an x87 set to round to 53 bits, still stays within 16 u.
+//    2 eb <= |b|, at most 2 (|a / b| eb + ea) / |b| (from A / B - a / b =
+//    (ea' - (a / b) eb') / B with |B| >= |b| / 2), a / b the operands' exact
+//    quotient.
+//  - The code adds 2^-49 |v| (16 u) for the rounding and, for products,
+//    quotients and stores, the absolute term 1e-150 (against 2^-1074).
+//    16 u |v| covers (3u + 2^-64) |v| with room to spare, but |V'| can
+//    exceed |v| by the inherited error itself, which under cancellation is
+//    far larger than |v|: that part, (3u + 2^-64) times the inherited
+//    error, the code does not add. So at each node the true bound is the
+//    code's with its inherited part scaled by at most 1 + 3u + 2^-64.
+//    Directed rounding of the doubles, or an x87 set to round to 53 bits,
+//    still stays within 16 u.
+//  - The division rule is evaluated on the computed quotient v = fl(a fl(1 /
+//    b)) and reciprocal r in place of the exact |a / b| and 1 / |b|: |a / b|
+//    <= |v| / (1 - u)^2 and 1 / |b| <= |r| / (1 - u), so each quotient's
+//    inherited error falls short by a factor of at most (1 - u)^-3 (in the
+//    block bound, of the largest magnitudes, the same).
 //  - The bounds' own arithmetic rounds to nearest, each operation (a fused
-//    multiply-add counting as one) by a factor within (1 +- u), and so does the inherited error's scaling by each
-//    operation (|a / b| for |v|, 1 / |b| for the reciprocal). A step has
-//    fewer than 400 operations on any path, so the computed bound falls
-//    short of the true one by a factor of at most (1 + u)^800 < 1 + 2^-21.
+//    multiply-add counting as one) by a factor within (1 +- u), and so does
+//    the inherited error's scaling by each operation. A step has fewer than
+//    400 operations on any path and at most 9 quotients, so the computed bound falls
+//    short of the true one by a factor of at most (1 + u)^800 (its
+//    arithmetic) times (1 + 3u + 2^-64)^400 (cancellation) times
+//    (1 - u)^-27 (quotients), below 1 + 2100 u < 1 + 2^-41, well inside the
+//    enlargement 1 + 2^-21 (the bound tests check it at the nodes of steps
+//    with strong cancellation).
 //  - The angle: the double evaluation takes r = t * k in one rounding, the
 //    exact one rounds it in extended and then to a double: |dr| <= 2.01 u r
 //    <= 12.7 u for 0 <= t <= 360. The cosine and sine here come from a
@@ -44,8 +60,9 @@
 //  - Finite values: the points and the pivot are checked to be below 2^200,
 //    so G and H are below 2^870 and the first two dens below 2^404; the
 //    third den is decided only when |v| + e is below 2^1000; the pixel only
-//    within the 16-bit range. So no exact store a decided step relies on
-//    overflows. Any infinity or NaN in the double evaluation makes its bounds
+//    within the 16-bit range, or wholly beyond it, where an exact X that
+//    overflowed to an infinity at its store has no pixel either. So no
+//    exact store a decided step relies on overflows unnoticed. Any infinity or NaN in the double evaluation makes its bounds
 //    infinite or NaN, and every guard is a comparison that such a bound
 //    fails.
 // The guards are strict comparisons of fl(|v| -+ e (1 + 2^-20)) with the
@@ -54,7 +71,11 @@
 // e (1 + 2^-21). A pixel is decided when both ends of [v - e', v + e'] lie
 // strictly between the same two consecutive integers on the side of zero
 // that truncation keeps (neither end rounded onto an integer), so the exact
-// value truncates the same way.
+// value truncates the same way; or when both lie beyond the 16-bit range
+// (above 32768 or below -32769), so the exact value has no pixel. Where the
+// points fix a pixel's row or column for every step that finds X
+// (find_sweep_shape, with its own argument), that coordinate is taken as
+// fixed and the other decided as above.
 //
 // Flush-to-zero: the lemma needs gradual underflow. decide_steps checks it
 // at each call (a subnormal result and a subnormal operand must survive) and
@@ -62,8 +83,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "base/program_values.h"
+#include "geometry/sweep_vector.h"
 
 constexpr double relative = 0x1p-49;
 constexpr double enlarged = 1 + 0x1p-20;
@@ -267,8 +290,8 @@ crossing<L> intersect(X1 x1, Y1 y1, X2 x2, Y2 y2, X3 x3, Y3 y3, X4 x4, Y4 y4)
 }
 
 // Truncation toward zero, decided when both ends of the interval lie
-// strictly inside one integer's truncation interval and within the 16-bit
-// range. in_range: the pixel exists.
+// strictly inside one integer's truncation interval, or both beyond the
+// 16-bit range. in_range: the pixel exists.
 template <class L>
 typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename L::mask* in_range)
 {
@@ -277,8 +300,25 @@ typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename 
     const auto low_cut = L::toward_zero(low), high_cut = L::toward_zero(high);
     *pixel = low_cut;
     *in_range = L::both(L::at_most(L::all(-32768.0), low_cut), L::at_most(low_cut, L::all(32767.0)));
-    return L::both(L::equal(low_cut, high_cut),
-                   L::both(L::differ(low, low_cut), L::differ(high, high_cut)));
+    // Wholly beyond the range: the exact value truncates outside it, or is
+    // not finite once rounded, and the step has no pixel (in_range is false).
+    const auto beyond = L::either(L::greater(low, L::all(32768.0)), L::less(high, L::all(-32769.0)));
+    return L::either(beyond, L::both(L::equal(low_cut, high_cut),
+                                     L::both(L::differ(low, low_cut), L::differ(high, high_cut))));
+}
+
+// The pixel's column or row: decided from its bound as above, or the one the
+// points fix for every step that finds X (sweep_shape, sweep_vector.h).
+template <class L>
+typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
+                                  typename L::value* pixel, typename L::mask* in_range)
+{
+    if (!fixed)
+        return decided_pixel(x, pixel, in_range);
+    const auto every_lane = L::equal(L::all(0.0), L::all(0.0));
+    *pixel = L::all(fixed_value);
+    *in_range = fixed_exists ? every_lane : L::none();
+    return every_lane;
 }
 
 // The cosine and sine of the step's angle t degrees (0 <= t <= 360), each
@@ -318,8 +358,8 @@ void bounded_sincos(typename L::value t, typename L::value* c, typename L::value
 
 // The steps at the angles t[0..L::width) about the pivot F.
 template <class L>
-void decide_lanes(const point_table& P, world_point F, const double* t, int8_t* outcome,
-                  int16_t* column, int16_t* row)
+void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape, const double* t,
+                  int8_t* outcome, int16_t* column, int16_t* row)
 {
     const known<L> p1x = exact<L>(P[1].x), p1y = exact<L>(P[1].y);
     const known<L> p2x = exact<L>(P[2].x), p2y = exact<L>(P[2].y);
@@ -344,8 +384,9 @@ void decide_lanes(const point_table& P, world_point F, const double* t, int8_t* 
     const bounded<L> row_value = sub(exact<L>(200.0), mul(X.y, fifty));
     typename L::value cx, cy;
     typename L::mask cx_in, cy_in;
-    const auto pixel_known =
-        L::both(decided_pixel(column_value, &cx, &cx_in), decided_pixel(row_value, &cy, &cy_in));
+    const auto pixel_known = L::both(
+        pixel_coordinate(column_value, shape.fixed_column, shape.column, shape.column_exists, &cx, &cx_in),
+        pixel_coordinate(row_value, shape.fixed_row, shape.row, shape.row_exists, &cy, &cy_in));
 
     const auto x_known = L::either(X.missing, L::both(X.found, pixel_known));
     const auto h_known = L::either(H.missing, L::both(H.found, x_known));
@@ -376,13 +417,19 @@ void decide_lanes(const point_table& P, world_point F, const double* t, int8_t* 
 // as they were (larger and smaller keep them), and reaches the step's pixel
 // value, which is then not decided; an infinity makes the bounds infinite.
 
+// Groups of L::width steps in a block: 64 steps at most (a block wider
+// than that gains little and loosens the bound).
 constexpr int block_groups = 16;
+constexpr int most_block_groups = 64;
+enum : int { fixed_a = 1, fixed_b = 2 };
 
 template <class L>
 struct reach {
-    typename L::value dxa, dya, dxb, dyb, dxa_low;
+    typename L::value dxa, dya, dxb, dyb, dxa_low, dxb_low;
     typename L::value den, den_low, inv_den, part, num;
-    typename L::value inv_dxa, from, y, k;
+    // For y, from the line the block takes it from: the reciprocal of its x
+    // extent, x minus its first point's x, y.
+    typename L::value inv_extent, from, y, k;
 };
 
 template <class L>
@@ -401,28 +448,38 @@ template <class L>
 void start(reach<L>* r)
 {
     const auto zero = L::all(0.0), top = L::all(__builtin_inf());
-    *r = {zero, zero, zero, zero, top, zero, top, zero, zero, zero, zero, zero, zero, zero};
+    *r = {zero, zero, zero, zero, top, top, zero, top, zero, zero, zero, zero, zero, zero, zero};
 }
 
-// The values of intersect for lines through a known and a second point each.
-template <class L>
+// The values of intersect for lines through a known and a second point
+// each, y from line a, or from line b where from_b. Where line a (or b) is
+// the same at every step (fixed), its extents and y3 - y1 are the same
+// doubles at every step: their magnitudes are recorded once (fixed_reach).
+template <class L, int fixed = 0>
 void intersect_values(typename L::value x1, typename L::value y1, typename L::value x2,
                       typename L::value y2, typename L::value x3, typename L::value y3,
-                      typename L::value x4, typename L::value y4, reach<L>* r,
+                      typename L::value x4, typename L::value y4, bool from_b, reach<L>* r,
                       typename L::value* x, typename L::value* y)
 {
     const auto dxa = L::sub(x2, x1), dya = L::sub(y2, y1);
     const auto dxb = L::sub(x4, x3), dyb = L::sub(y4, y3);
-    raise<L>(&r->dxa, dxa);
-    lower<L>(&r->dxa_low, dxa);
-    raise<L>(&r->dya, dya);
-    raise<L>(&r->dxb, dxb);
-    raise<L>(&r->dyb, dyb);
+    if (fixed != fixed_a) {
+        raise<L>(&r->dxa, dxa);
+        lower<L>(&r->dxa_low, dxa);
+        raise<L>(&r->dya, dya);
+    }
+    if (fixed != fixed_b) {
+        raise<L>(&r->dxb, dxb);
+        if (from_b)
+            lower<L>(&r->dxb_low, dxb);
+        raise<L>(&r->dyb, dyb);
+    }
     const auto den = L::sub(L::mul(dya, dxb), L::mul(dyb, dxa));
     raise<L>(&r->den, den);
     lower<L>(&r->den_low, den);
     const auto k = L::sub(y3, y1);
-    raise<L>(&r->k, k);
+    if (fixed == 0)
+        raise<L>(&r->k, k);
     const auto part = L::sub(L::mul(L::mul(k, dxb), dxa), L::mul(L::mul(dxa, x3), dyb));
     raise<L>(&r->part, part);
     const auto num = L::add(part, L::mul(L::mul(dxb, x1), dya));
@@ -430,12 +487,30 @@ void intersect_values(typename L::value x1, typename L::value y1, typename L::va
     const auto inv_den = L::div(L::all(1.0), den);
     raise<L>(&r->inv_den, inv_den);
     *x = L::mul(num, inv_den);
-    const auto inv_dxa = L::div(L::all(1.0), dxa);
-    raise<L>(&r->inv_dxa, inv_dxa);
-    const auto from = L::sub(*x, x1);
+    const auto inv_extent = L::div(L::all(1.0), from_b ? dxb : dxa);
+    raise<L>(&r->inv_extent, inv_extent);
+    const auto from = L::sub(*x, from_b ? x3 : x1);
     raise<L>(&r->from, from);
-    *y = L::add(L::mul(L::mul(dya, inv_dxa), from), y1);
+    *y = L::add(L::mul(L::mul(from_b ? dyb : dya, inv_extent), from), from_b ? y3 : y1);
     raise<L>(&r->y, *y);
+}
+
+// The magnitudes intersect_values leaves out for a fixed line a or b.
+template <class L>
+void fixed_reach(int fixed, typename L::value x1, typename L::value y1, typename L::value x2,
+                 typename L::value y2, typename L::value x3, typename L::value y3, typename L::value x4,
+                 typename L::value y4, reach<L>* r)
+{
+    if (fixed == fixed_a) {
+        r->dxa = L::magnitude(L::sub(x2, x1));
+        r->dxa_low = r->dxa;
+        r->dya = L::magnitude(L::sub(y2, y1));
+    } else {
+        r->dxb = L::magnitude(L::sub(x4, x3));
+        r->dxb_low = r->dxb;
+        r->dyb = L::magnitude(L::sub(y4, y3));
+    }
+    r->k = L::magnitude(L::sub(y3, y1));
 }
 
 // A sum or difference whose magnitude is at most m.
@@ -465,11 +540,16 @@ bounded<L> held(typename L::value v)
 }
 
 // The bounds of intersect over the block, and whether the block's steps
-// certainly all take its main path.
+// certainly all take its main path, with y from line a, or from line b
+// where from_b (line a certainly shorter than 1e-8 in x at every step).
+// Also, in *none, whether no step finds the intersection (den certainly
+// below 1e-8 at every step), and in *branch, whether every step takes y
+// from that line, so that x and y are bounded at every step that finds it.
 template <class L>
 typename L::mask intersect_bounds(bounded<L> x1, bounded<L> y1, bounded<L> x2, bounded<L> y2,
                                   bounded<L> x3, bounded<L> y3, bounded<L> x4, bounded<L> y4,
-                                  const reach<L>& r, bounded<L>* x, bounded<L>* y)
+                                  bool from_b, const reach<L>& r, bounded<L>* x, bounded<L>* y,
+                                  typename L::mask* none, typename L::mask* branch)
 {
     const bounded<L> dxa = summed(r.dxa, x2, x1), dya = summed(r.dya, y2, y1);
     const bounded<L> dxb = summed(r.dxb, x4, x3), dyb = summed(r.dyb, y4, y3);
@@ -478,11 +558,21 @@ typename L::mask intersect_bounds(bounded<L> x1, bounded<L> y1, bounded<L> x2, b
     const bounded<L> part = summed(r.part, mul(mul(k, dxb), dxa), mul(mul(dxa, x3), dyb));
     const bounded<L> num = summed(r.num, part, mul(mul(dxb, x1), dya));
     *x = divided(num, den, r.inv_den, r.den_low);
-    const bounded<L> from = summed(r.from, *x, x1);
-    *y = stored(summed(r.y, mul(divided(dya, dxa, r.inv_dxa, r.dxa_low), from), y1));
     const bounded<L> den_low = {r.den_low, den.e}, dxa_low = {r.dxa_low, dxa.e};
-    return L::both(L::both(surely_at_least(den_low, 1e-8), surely_below(den, 0x1p1000)),
-                   surely_at_least(dxa_low, 1e-7));
+    const auto found = L::both(surely_at_least(den_low, 1e-8), surely_below(den, 0x1p1000));
+    *none = surely_below(den, 1e-8);
+    if (from_b) {
+        // Line a unusable, line b long enough for the length test and for y.
+        const bounded<L> from = summed(r.from, *x, x3);
+        *y = stored(summed(r.y, mul(divided(dyb, dxb, r.inv_extent, r.dxb_low), from), y3));
+        const bounded<L> dxb_low = {r.dxb_low, dxb.e};
+        *branch = L::both(surely_below(dxa, 1e-8), surely_at_least(dxb_low, 1e-8));
+        return L::both(found, L::both(surely_below(dxa, 1e-8), surely_at_least(dxb_low, 1e-7)));
+    }
+    const bounded<L> from = summed(r.from, *x, x1);
+    *y = stored(summed(r.y, mul(divided(dya, dxa, r.inv_extent, r.dxa_low), from), y1));
+    *branch = surely_at_least(dxa_low, 1e-8);
+    return L::both(found, surely_at_least(dxa_low, 1e-7));
 }
 
 // The bounds of the pixel's column x * 50 + 320 and row 200 - y * 50 over the
@@ -496,10 +586,10 @@ void pixel_bounds(bounded<L> x, bounded<L> y, typename L::value column_high, typ
     *row_e = summed(row_high, held<L>(L::all(200.0)), mul(y, fifty)).e;
 }
 
-// The steps at the angles t[0 .. groups * L::width), groups <= block_groups.
+// The steps at the angles t[0 .. groups * L::width), groups <= most_block_groups.
 template <class L>
-void decide_block(const point_table& P, world_point F, const double* t, int groups, int8_t* outcome,
-                  int16_t* column, int16_t* row)
+void decide_block(const point_table& P, world_point F, const sweep_shape& shape, const step_directions* directions,
+                  const double* t, int groups, int8_t* outcome, int16_t* column, int16_t* row)
 {
     typedef typename L::value V;
     const V p1x = L::all(P[1].x), p1y = L::all(P[1].y), p2x = L::all(P[2].x), p2y = L::all(P[2].y);
@@ -509,18 +599,30 @@ void decide_block(const point_table& P, world_point F, const double* t, int grou
     start(&g);
     start(&h);
     start(&x);
+    // Line P1P3 of G and line P3P5 of H are the same at every step.
+    fixed_reach<L>(fixed_a, p1x, p1y, p3x, p3y, fx, fy, fx, fy, &g);
+    fixed_reach<L>(fixed_b, fx, fy, fx, fy, p3x, p3y, p5x, p5y, &h);
     V mx_high = L::all(0.0), my_high = L::all(0.0), column_high = L::all(0.0), row_high = L::all(0.0);
-    V column_value[block_groups], row_value[block_groups];
+    V column_value[most_block_groups], row_value[most_block_groups];
     for (int i = 0; i < groups; ++i) {
         V c, s;
-        bounded_sincos<L>(L::load(t + i * L::width), &c, &s);
+        if (directions != nullptr && directions->known) {
+            c = L::load(directions->cosines + i * L::width);
+            s = L::load(directions->sines + i * L::width);
+        } else {
+            bounded_sincos<L>(L::load(t + i * L::width), &c, &s);
+            if (directions != nullptr) {
+                std::memcpy(directions->cosines + i * L::width, &c, sizeof c);
+                std::memcpy(directions->sines + i * L::width, &s, sizeof s);
+            }
+        }
         const V mx = L::add(L::mul(c, L::all(2.0)), fx), my = L::add(L::mul(s, L::all(2.0)), fy);
         raise<L>(&mx_high, mx);
         raise<L>(&my_high, my);
         V gx, gy, hx, hy, xx, xy;
-        intersect_values<L>(p1x, p1y, p3x, p3y, fx, fy, mx, my, &g, &gx, &gy);
-        intersect_values<L>(fx, fy, mx, my, p3x, p3y, p5x, p5y, &h, &hx, &hy);
-        intersect_values<L>(p2x, p2y, gx, gy, p4x, p4y, hx, hy, &x, &xx, &xy);
+        intersect_values<L, fixed_a>(p1x, p1y, p3x, p3y, fx, fy, mx, my, shape.g_from_line_b, &g, &gx, &gy);
+        intersect_values<L, fixed_b>(fx, fy, mx, my, p3x, p3y, p5x, p5y, false, &h, &hx, &hy);
+        intersect_values<L>(p2x, p2y, gx, gy, p4x, p4y, hx, hy, shape.x_from_line_b, &x, &xx, &xy);
         column_value[i] = L::add(L::mul(xx, L::all(50.0)), L::all(320.0));
         row_value[i] = L::sub(L::all(200.0), L::mul(xy, L::all(50.0)));
         raise<L>(&column_high, column_value[i]);
@@ -534,9 +636,22 @@ void decide_block(const point_table& P, world_point F, const double* t, int grou
     const bounded<L> two_sin = {L::all(2.0), L::all(2 * sincos_error)};
     const bounded<L> mx = stored(summed(mx_high, two_cos, qfx)), my = stored(summed(my_high, two_sin, qfy));
     bounded<L> gx, gy, hx, hy, xx, xy;
-    auto regular = intersect_bounds<L>(q1x, q1y, q3x, q3y, qfx, qfy, mx, my, g, &gx, &gy);
-    regular = L::both(regular, intersect_bounds<L>(qfx, qfy, mx, my, q3x, q3y, q5x, q5y, h, &hx, &hy));
-    regular = L::both(regular, intersect_bounds<L>(q2x, q2y, gx, gy, q4x, q4y, hx, hy, x, &xx, &xy));
+    typename L::mask g_none, g_branch, h_none, h_branch, x_none, x_branch;
+    auto regular = intersect_bounds<L>(q1x, q1y, q3x, q3y, qfx, qfy, mx, my, shape.g_from_line_b, g, &gx, &gy,
+                                       &g_none, &g_branch);
+    regular = L::both(regular, intersect_bounds<L>(qfx, qfy, mx, my, q3x, q3y, q5x, q5y, false, h, &hx, &hy,
+                                                   &h_none, &h_branch));
+    regular = L::both(regular, intersect_bounds<L>(q2x, q2y, gx, gy, q4x, q4y, hx, hy, shape.x_from_line_b, x,
+                                                   &xx, &xy, &x_none, &x_branch));
+    // No step of the block finds G, or H, or (G and H bounded wherever found) X:
+    // none plots (two points on one spot, a line through the pivot).
+    const auto nothing = L::either(g_none, L::both(g_branch, L::either(h_none, L::both(h_branch, x_none))));
+    if (L::every(nothing)) {
+        for (int i = 0; i < groups; ++i)
+            L::store_outcome(nothing, L::none(), L::all(0.0), L::all(0.0), outcome + i * L::width,
+                             column + i * L::width, row + i * L::width);
+        return;
+    }
     V column_e, row_e;
     pixel_bounds<L>(xx, xy, column_high, row_high, &column_e, &row_e);
 
@@ -545,14 +660,17 @@ void decide_block(const point_table& P, world_point F, const double* t, int grou
         if (L::every(regular)) {
             V cx, cy;
             typename L::mask cx_in, cy_in;
-            const auto pixel_known = L::both(decided_pixel(bounded<L>{column_value[i], column_e}, &cx, &cx_in),
-                                             decided_pixel(bounded<L>{row_value[i], row_e}, &cy, &cy_in));
+            const auto pixel_known =
+                L::both(pixel_coordinate(bounded<L>{column_value[i], column_e}, shape.fixed_column, shape.column,
+                                         shape.column_exists, &cx, &cx_in),
+                        pixel_coordinate(bounded<L>{row_value[i], row_e}, shape.fixed_row, shape.row,
+                                         shape.row_exists, &cy, &cy_in));
             if (L::every(pixel_known)) {
                 L::store_outcome(pixel_known, L::both(cx_in, cy_in), cx, cy, outcome + first,
                                  column + first, row + first);
                 continue;
             }
         }
-        decide_lanes<L>(P, F, t + first, outcome + first, column + first, row + first);
+        decide_lanes<L>(P, F, shape, t + first, outcome + first, column + first, row + first);
     }
 }

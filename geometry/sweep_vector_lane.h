@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "geometry/sweep_vector.h"
 
@@ -49,6 +50,16 @@ struct vector_lane {
     {
         const int decided_bits = _mm256_movemask_pd(decided);
         const int plot_bits = _mm256_movemask_pd(plots);
+        if ((decided_bits & plot_bits) == 0xF) {
+            // All four plot (the common case): the pixels packed to 16 bits
+            // (in range, so the packing saturates nothing).
+            const __m128i xs = _mm_packs_epi32(_mm256_cvttpd_epi32(cx), _mm256_cvttpd_epi32(cy));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(column), xs);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row), _mm_unpackhi_epi64(xs, xs));
+            const int32_t all_plot = 0x01010101 * step_plots_pixel;
+            std::memcpy(outcome, &all_plot, sizeof all_plot);
+            return;
+        }
         alignas(16) int32_t cxs[4], cys[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(cxs), _mm256_cvttpd_epi32(cx));
         _mm_store_si128(reinterpret_cast<__m128i*>(cys), _mm256_cvttpd_epi32(cy));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/extended.h"
 #include "base/screen_map.h"
@@ -149,9 +150,12 @@ int16_t exact_step(const point_table& points, world_point F, double t, int16_t* 
 // undecided ones by the exact path: afterwards every outcome is
 // step_plots_pixel or step_plots_nothing. Returns the number of undecided
 // steps.
-int run_block(const point_table& points, world_point F, int n, sweep_block* b)
+int run_block(const point_table& points, world_point F, const sweep_shape& shape,
+              const step_directions* directions, int n, sweep_block* b)
 {
-    const int decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row);
+    const int decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row, &shape, directions);
+    if (decided == n)
+        return 0;
     for (int i = 0; i < n; ++i)
         if (b->outcome[i] == step_undecided)
             b->outcome[i] = exact_step(points, F, b->t[i], &b->column[i], &b->row[i])
@@ -162,6 +166,14 @@ int run_block(const point_table& points, world_point F, int n, sweep_block* b)
 
 angle_plan plan;
 sweep_block block;
+
+// The cosines and sines of a sweep of at most kept_steps steps, kept for the
+// next sweep of the same step with the same lanes (a pass drawn again, a
+// point moved): the same values as computed, so the same decisions.
+constexpr int64_t kept_steps = 65536;
+double kept_cosines[kept_steps], kept_sines[kept_steps];
+uint64_t kept_step_bits = 0;
+int kept_lanes = 0;  // 0: nothing kept
 int64_t undecided_in_last_sweep = 0;
 
 // The angle of step k of the plan (k <= plan.steps).
@@ -175,10 +187,28 @@ double planned_angle(int64_t k)
     return plan.complete ? plan.after_last : plan.rest_angle;
 }
 
+// Whether the turning line through F can be formed at some step. Where both
+// of F's coordinates are at least 2^56 in magnitude (and finite), 2 |cos|
+// and 2 |sin|, at most 2, are below a quarter of their unit in the last
+// place (16 or more): the sum with F's coordinate, rounded to extended
+// (within 2^-7) and then to a double, is that coordinate again. So M = F at
+// every step, the first intersection's den is (y3 - y1) 0 - 0 (x3 - x1) = 0
+// exactly for finite P1 and P3, and no step finds a point: the pass plots
+// nothing, known once instead of at every step.
+bool turning_line_formed(const point_table& P, world_point F)
+{
+    const bool finite = std::isfinite(F.x) && std::isfinite(F.y) && std::isfinite(P[1].x) &&
+                        std::isfinite(P[1].y) && std::isfinite(P[3].x) && std::isfinite(P[3].y);
+    return !(finite && std::fabs(F.x) >= 0x1p56 && std::fabs(F.y) >= 0x1p56);
+}
+
 struct sweep_job {
     const point_table* points;
     world_point F;
-    bool have_pivot;
+    sweep_shape shape;
+    bool keep_directions;  // the sweep is short enough to keep its cosines and sines
+    bool directions_known;  // and they are kept from the sweep before
+    bool can_plot;  // a pivot, and a turning line through it (turning_line_formed)
 };
 
 int planned_block(int64_t first, int n, sweep_block* b, const void* job)
@@ -186,12 +216,15 @@ int planned_block(int64_t first, int n, sweep_block* b, const void* job)
     const sweep_job& j = *static_cast<const sweep_job*>(job);
     fill_angles(plan, first, n, b->t);
     b->next_angle = planned_angle(first + n);
-    if (!j.have_pivot) {
+    if (!j.can_plot) {
         for (int i = 0; i < n; ++i)
             b->outcome[i] = step_plots_nothing;
         return 0;
     }
-    return run_block(*j.points, j.F, n, b);
+    if (!j.keep_directions)
+        return run_block(*j.points, j.F, j.shape, nullptr, n, b);
+    const step_directions here = {kept_cosines + first, kept_sines + first, j.directions_known};
+    return run_block(*j.points, j.F, j.shape, &here, n, b);
 }
 
 struct sweep_visit {
@@ -244,15 +277,31 @@ int64_t sweep_conic_pixels(const point_table& points,
 {
     sweep_job job;
     job.points = &points;
-    job.have_pivot = intersect_lines(points[2], points[5], points[1], points[4], &job.F) != 0;
+    job.can_plot = intersect_lines(points[2], points[5], points[1], points[4], &job.F) != 0 &&
+                     turning_line_formed(points, job.F);
+    if (job.can_plot) {
+        find_sweep_shape(points, job.F, &job.shape);
+        job.can_plot = !job.shape.no_point;
+    }
     plan_angles(angle_step, &plan);
     undecided_in_last_sweep = 0;
     sweep_visit taker = {visit, context, watch, look_interval(watch), false, 0, 0};
 
-    const int threads = job.have_pivot && plan.steps > threaded_steps ? sweep_threads() : 1;
+    const int threads = job.can_plot && plan.steps > threaded_steps ? sweep_threads() : 1;
+    uint64_t step_bits;
+    std::memcpy(&step_bits, &angle_step, sizeof step_bits);
+    job.keep_directions = threads == 1 && plan.steps <= kept_steps;
+    job.directions_known = job.keep_directions && kept_lanes == decision_lanes() && kept_step_bits == step_bits;
+    kept_lanes = 0;
     bool stopped = false;
     int64_t steps = sweep_on_threads(plan.steps, threads, planned_block, &job, take_block, &taker,
                                      &undecided_in_last_sweep, &stopped);
+    // Kept only where every block of the plan was decided (not stopped, a
+    // pivot and its turning line).
+    if (job.keep_directions && job.can_plot && !stopped) {
+        kept_lanes = decision_lanes();
+        kept_step_bits = step_bits;
+    }
     if (stopped || plan.complete)
         return steps;
 
@@ -270,8 +319,8 @@ int64_t sweep_conic_pixels(const point_table& points,
             }
         }
         block.next_angle = t;
-        if (job.have_pivot) {
-            undecided_in_last_sweep += run_block(points, job.F, n, &block);
+        if (job.can_plot) {
+            undecided_in_last_sweep += run_block(points, job.F, job.shape, nullptr, n, &block);
         } else {
             for (int i = 0; i < n; ++i)
                 block.outcome[i] = step_plots_nothing;
@@ -288,4 +337,9 @@ int64_t sweep_conic_pixels(const point_table& points,
 int64_t undecided_steps()
 {
     return undecided_in_last_sweep;
+}
+
+void forget_sweep_directions()
+{
+    kept_lanes = 0;
 }

@@ -34,7 +34,8 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
 // looks; a pixel equal to the one just handed on is not handed on again
 // (plotting it twice in a row changes nothing). Faster: most steps are decided in plain doubles where that provably
 // gives the same pixel (sweep_vector.h), every other step is computed as
-// sweep_conic does; nothing is kept between sweeps; a sweep of more than a
+// sweep_conic does; only the steps' cosines and sines are kept between
+// sweeps (see forget_sweep_directions); a sweep of more than a
 // million steps runs on worker threads (sweep_threads.h), visit and the
 // looks staying on the calling thread.
 int64_t sweep_conic_pixels(const point_table& points,
@@ -43,3 +44,8 @@ int64_t sweep_conic_pixels(const point_table& points,
 
 // The steps of the last sweep_conic_pixels that the exact path computed.
 int64_t undecided_steps();
+
+// sweep_conic_pixels keeps the cosines and sines of a sweep of at most 65536
+// steps for the next sweep of the same step; for tests and the bench, this
+// forgets them, so the next sweep is a first one.
+void forget_sweep_directions();

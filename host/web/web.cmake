@@ -7,6 +7,9 @@ set(ZANTIRO_WEB_FLAGS
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
   -sDISABLE_EXCEPTION_CATCHING=1)
 
+# The sweep's decisions two steps at a time in WebAssembly's 128-bit vectors.
+target_compile_options(zantiro_geometry PRIVATE -msimd128 -O3)
+
 add_executable(zantiro app/page_main.cpp)
 target_link_libraries(zantiro PRIVATE zantiro_app)
 target_link_options(zantiro PRIVATE ${ZANTIRO_WEB_FLAGS}
@@ -38,7 +41,7 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   add_library(zantiro_test_display STATIC ${CMAKE_SOURCE_DIR}/tests/support/headless.cpp)
   target_link_libraries(zantiro_test_display PUBLIC zantiro_host)
 
-  set(web_left_out ${unit}/geometry_fast_sweep_test.cpp ${unit}/geometry_conic_fit_test.cpp
+  set(web_left_out ${unit}/geometry_conic_fit_test.cpp
     ${unit}/base_sine_cosine_test.cpp ${unit}/base_soft_extended_test.cpp ${unit}/geometry_extended_test.cpp
     ${unit}/app_report_failure_test.cpp ${unit}/app_construction_test.cpp ${unit}/platform_terminal_test.cpp
     ${unit}/platform_screenshot_test.cpp ${unit}/platform_graphics_test.cpp
@@ -55,6 +58,13 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   set(web_unit_filter "-ReportKeyboard.AtATerminal*:ReportKeyboard.InputEndingEarlyIsReported:ReportRecord.WriteErrorIsReportedOnceAndTheRunGoesOn:CommandLine.ReportInUseByAnotherRun:ReportRecord.FileInUseIsLeftAsItIs:MouseSession.TitleGuidesEachPhase")
   file(GLOB web_unit_tests ${unit}/*.cpp)
   list(REMOVE_ITEM web_unit_tests ${web_geometry_tests} ${web_left_out})
+
+  # The steady pass timed under node, for make bench (bench/web).
+  add_executable(zantiro_web_pass_timing EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/pass_timing.cpp)
+  target_link_libraries(zantiro_web_pass_timing PRIVATE zantiro_app zantiro_test_display)
+  target_link_options(zantiro_web_pass_timing PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+    -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 --js-library ${CMAKE_SOURCE_DIR}/host/web/library.js)
+  set_target_properties(zantiro_web_pass_timing PROPERTIES SUFFIX .js)
 
   foreach(name geometry unit)
     add_executable(zantiro_web_${name}_tests EXCLUDE_FROM_ALL ${web_${name}_tests})

@@ -1,6 +1,7 @@
 // The pixel sweep against the plain extended sweep: the same pixels in the
 // same order (a pixel repeated in a row handed on once) and the same count
-// of steps, over fixed cases and many random ones. ZANTIRO_SWEEP_CASES sets
+// of steps, over fixed cases and many random ones, in a first sweep and in
+// a second one that reads the cosines and sines the first kept. ZANTIRO_SWEEP_CASES sets
 // the number of random cases (default 1500).
 #include <gtest/gtest.h>
 
@@ -48,9 +49,13 @@ void collect_pixel(int16_t px, int16_t py, void* context)
     angle_step = step;
     std::vector<pixel> expected, got;
     const int64_t expected_steps = sweep_conic(points, collect_mapped, &expected);
+    forget_sweep_directions();
     const int64_t got_steps = sweep_conic_pixels(points, collect_pixel, &got);
     if (steps != nullptr)
         *steps = got_steps;
+    // Again, with the cosines and sines kept from the first sweep.
+    std::vector<pixel> again;
+    const int64_t again_steps = sweep_conic_pixels(points, collect_pixel, &again);
     auto failure = [&](const std::string& what) {
         std::string where = "step " + std::to_string(step) + ", points";
         for (int i = 1; i <= 5; ++i) {
@@ -62,6 +67,8 @@ void collect_pixel(int16_t px, int16_t py, void* context)
     };
     if (got_steps != expected_steps)
         return failure("steps " + std::to_string(got_steps) + " vs " + std::to_string(expected_steps));
+    if (again_steps != got_steps || !(again == got))
+        return failure("a second sweep differs from the first");
     if (got.size() != expected.size())
         return failure("pixels " + std::to_string(got.size()) + " vs " + std::to_string(expected.size()));
     for (size_t i = 0; i < got.size(); ++i)
@@ -96,6 +103,32 @@ const fixed_case fixed_cases[] = {
     // Past 256 degrees the angles go one by one (each sum a tie).
     {"angles_one_by_one", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 0x1p-10 + 0x1p-45, 0.001},
     {"hyperbola_step_1e_4", {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}}, 1e-4, 0.001},
+    // Line pairs whose pivot is P1 at x = 0: X on a pixel row, or on column 320.
+    {"lines_on_a_row", {{0, 0}, {0, 0.5}, {-1, 0.5}, {1, 1.5}, {1, -0.5}, {2, 0.5}}, 0.01, 0.001},
+    {"lines_on_a_row_off_grid", {{0, 0}, {0, 0.62}, {-1.3, 0.62}, {1, 1.5}, {1.2, -0.5}, {2, 0.62}}, 0.01, 0.001},
+    {"lines_on_column_320", {{0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 2}}, 0.01, 0.001},
+    // P2 too near P1 in x for X's y from P2P1: X is not held on the row.
+    {"lines_on_a_row_p2_above_p1", {{0, 0}, {0, 0.5}, {9e-9, 0.5}, {1, 10}, {1.5, -10}, {2, 0.5}}, 0.01, 1},
+    {"lines_on_a_row_beyond_the_screen", {{0, 0}, {0, 700}, {-1, 700}, {1, 701}, {1, 699}, {2, 700}}, 0.01, 0.001},
+    // The same away from x = 0: G is P1 only up to den's rounding, and X
+    // falls on either side of the edge; the exact path decides.
+    {"lines_on_a_row_pivot_at_x_1", {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}}, 0.01, 1},
+    {"lines_on_a_column_pivot_at_x_0_62", {{0, 0}, {0.62, 1.3}, {0.62, -0.74}, {1.5, 0.2}, {-1.1, 0.4}, {0.62, 2.2}}, 0.01, 1},
+    // P1 = P2 at the pivot: no step finds X.
+    {"p1_on_p2_at_the_pivot", {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 1}}, 0.01, 0},
+    // A double click away from x = 0: X's line has (nearly) no length.
+    {"p1_on_p2_off_zero", {{0, 0}, {1.3, 0.62}, {1.3, 0.62}, {-1, 2}, {2, -1}, {0, 3}}, 0.01, 0.001},
+    // P3 on P4: X is P5 up to rounding, the exact path decides.
+    {"p3_on_p4", {{0, 0}, {-2, 0}, {-2, 1}, {0, 1}, {0, 1}, {1, -2}}, 0.01, 1},
+    // P1P3 vertical: G's y from the turning line, in blocks.
+    {"tiny_conic", {{0, 0}, {0, 0}, {0.001, 0}, {0, 0.001}, {0.001, 0.001}, {0.0005, 0.0012}}, 0.01, 0.001},
+    // X far beyond the 16-bit pixels.
+    {"huge_conic", {{0, 0}, {-2e5, 0}, {-2e5, 1e5}, {0, -2e5}, {0, 1e5}, {1e5, -2e5}}, 0.01, 0.01},
+    // A pivot so far that the turning line has the pivot as both its points.
+    {"far_pivot", {{0, 0}, {1e30, 0}, {0, 1e30}, {-1e30, 0}, {0, -1e30}, {7e29, 7e29}}, 0.01, 0},
+    // Far in x only: the turning line is vertical and still finds points.
+    {"pivot_far_in_x_only", {{0, 0}, {0, 0}, {0, 1}, {1, 3}, {1e18, 1}, {1e18, 1.5}}, 0.01, 1},
+    {"pivot_just_near_enough", {{0, 0}, {0x1p55, 0}, {0, 0x1p55}, {-0x1p55, 0}, {0, -0x1p55}, {0x1p54, 0x1p54}}, 0.5, 1},
 };
 
 void PrintTo(const fixed_case& c, std::ostream* os)
@@ -112,12 +145,12 @@ protected:
     }
 };
 
-// Scalar and vector lanes alike; the exact path takes no more than the
-// case's share of the steps.
+// Scalar, 128-bit and AVX2 lanes alike; the exact path takes no more than
+// the case's share of the steps.
 TEST_P(FastSweep, SamePixelsAndStepsAsThePlainSweep)
 {
     reset_program_values();
-    for (int lanes : {4, 1}) {
+    for (int lanes : {4, 2, 1}) {
         allow_decision_lanes(lanes);
         int64_t steps = 0;
         EXPECT_TRUE(same_sweep(GetParam().points, GetParam().step, &steps)) << lanes << " lanes";
@@ -191,7 +224,7 @@ TEST(FastSweepRandom, SamePixelsAndStepsAsThePlainSweep)
         point_table points;
         const bool on_grid = random_points(rng, points) < 3;
         const double step = steps[rng() % (sizeof steps / sizeof steps[0])];
-        allow_decision_lanes(n % 2 ? 1 : 4);
+        allow_decision_lanes(n % 3 == 0 ? 4 : n % 3 == 1 ? 2 : 1);
         int64_t case_steps = 0;
         if (!same_sweep(points, step, &case_steps)) {
             ++failures;
@@ -214,6 +247,27 @@ TEST(FastSweepRandom, SamePixelsAndStepsAsThePlainSweep)
 bool close_after_some_looks(int64_t, double, void* looks_left)
 {
     return --*static_cast<int*>(looks_left) < 0;
+}
+
+// A sweep stopped part way leaves no half-made cosines and sines for the
+// next sweep of the same step: the steps it did not reach still hold those
+// of the sweep before, at another step.
+TEST(FastSweepKept, AStoppedSweepKeepsNothing)
+{
+    reset_program_values();
+    const point_table points = {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}};
+    std::vector<pixel> expected, stopped, got;
+    angle_step = 0.011;
+    sweep_conic_pixels(points, collect_pixel, &got);
+    got.clear();
+    angle_step = 0.01;
+    sweep_conic(points, collect_mapped, &expected);
+    int looks_left = 1;
+    const sweep_watch closing = {close_after_some_looks, &looks_left, 4096};
+    EXPECT_EQ(sweep_conic_pixels(points, collect_pixel, &stopped, &closing), 2 * 4096);
+    sweep_conic_pixels(points, collect_pixel, &got);
+    EXPECT_TRUE(got == expected);
+    reset_program_values();
 }
 
 // A long sweep on any number of threads: the pixels of one thread in the

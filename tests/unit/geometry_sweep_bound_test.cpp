@@ -265,7 +265,8 @@ TEST(SweepBoundNodes, BoundCoversTheExactValue)
 // The block bound (decide_block) where it is tight: blocks of 16 steps whose
 // second points vary a little around one line each (so the block's largest
 // magnitudes are close to every step's), the bound of x and y of every step
-// of a block that takes the main path against intersect_lines' stored
+// of a block that takes the main path (y from line a, or from line b where
+// line a is nearly vertical) against intersect_lines' stored
 // results, and the bounds of the pixel's column and row against the
 // mapping's extended values of those results.
 TEST(SweepBoundNodes, BlockBoundCoversEveryStep)
@@ -274,13 +275,15 @@ TEST(SweepBoundNodes, BlockBoundCoversEveryStep)
     std::mt19937_64 rng(20270101);
     std::uniform_real_distribution<double> plane(-4, 4), wiggle(-1, 1);
     double worst = 0;
-    long regular_blocks = 0;
+    long regular_blocks = 0, from_b_blocks = 0;
     for (long n = 0; n < 30000; ++n) {
         world_point a = {plane(rng), plane(rng)}, b = {plane(rng), plane(rng)};
         world_point c = {plane(rng), plane(rng)}, d = {plane(rng), plane(rng)};
         if (n % 3 == 1)  // nearly parallel: den near the threshold, cancellation
             d = {c.x + (b.x - a.x) * 0.75 + std::ldexp(plane(rng), -24), c.y + (b.y - a.y) * 0.75};
         const double spread = n % 3 == 2 ? 0x1p-4 : 0x1p-30;
+        // Every fourth block: line a nearly vertical, y from line b.
+        const bool from_b = n % 4 == 3;
         world_point second[16], fourth[16];
         reach<L> r;
         start(&r);
@@ -289,17 +292,21 @@ TEST(SweepBoundNodes, BlockBoundCoversEveryStep)
         for (int i = 0; i < 16; ++i) {
             second[i] = {b.x + spread * wiggle(rng), b.y + spread * wiggle(rng)};
             fourth[i] = {d.x + spread * wiggle(rng), d.y + spread * wiggle(rng)};
+            if (from_b)
+                second[i].x = a.x + 4e-9 * wiggle(rng);
             high_b = std::fmax(high_b, std::fmax(std::fabs(second[i].x), std::fabs(second[i].y)));
             high_d = std::fmax(high_d, std::fmax(std::fabs(fourth[i].x), std::fabs(fourth[i].y)));
             intersect_values<L>(a.x, a.y, second[i].x, second[i].y, c.x, c.y, fourth[i].x, fourth[i].y,
-                                &r, &x[i], &y[i]);
+                                from_b, &r, &x[i], &y[i]);
         }
         const bounded<L> b_held = {high_b, 0}, d_held = {high_d, 0};
         bounded<L> bx, by;
+        bool none = false, branch = false;
         if (!intersect_bounds<L>(held<L>(a.x), held<L>(a.y), b_held, b_held, held<L>(c.x),
-                                 held<L>(c.y), d_held, d_held, r, &bx, &by))
+                                 held<L>(c.y), d_held, d_held, from_b, r, &bx, &by, &none, &branch))
             continue;
         ++regular_blocks;
+        from_b_blocks += from_b;
         double column[16], row[16], column_high = 0, row_high = 0;
         for (int i = 0; i < 16; ++i) {
             column[i] = x[i] * 50.0 + 320.0;
@@ -327,8 +334,9 @@ TEST(SweepBoundNodes, BlockBoundCoversEveryStep)
         }
     }
     EXPECT_GT(regular_blocks, 20000);
-    std::printf("blocks on the main path %ld, worst distance over the block bound %.3f\n",
-                regular_blocks, worst);
+    EXPECT_GT(from_b_blocks, 4000);
+    std::printf("blocks on the main path %ld (y from line b %ld), worst distance over the block bound %.3f\n",
+                regular_blocks, from_b_blocks, worst);
 }
 
 // The pixel's bounds where X carries its whole bound: X's exact value an

@@ -1,0 +1,50 @@
+// The steady pass timed in the page's build, run under node by make bench
+// beside the native bench: each shape's pass (markers, sweep, fit, as the
+// native bench times it) repeated, the fastest repetition printed as
+// "steady pass <shape> <ms> ms".
+#include <chrono>
+#include <cstdio>
+
+#include "app/pass.h"
+#include "geometry/conic_fit.h"
+#include "geometry/sweep_vector.h"
+#include "host/display.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "screen/layout.h"
+#include "tests/support/headless.h"
+
+int main()
+{
+    host::headless_display display(true);
+    platform::use_terminal(false);
+    host::use_display(&display);
+    reset_program_values();
+    if (!start_graphics())
+        return 1;
+    select_plot_area();
+    const struct {
+        const char* name;
+        point_table points;
+    } shapes[] = {
+        {"ellipse", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}},
+        {"hyperbola", {{0, 0}, {1, 4}, {2, 2}, {4, 1}, {-1, -4}, {-2, -2}}},
+        {"parabola", {{0, 0}, {0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4}}},
+    };
+    std::printf("decision lanes %d\n", decision_lanes());
+    for (const auto& shape : shapes) {
+        double fastest = 1e30;
+        for (int repetition = 0; repetition < 40; ++repetition) {
+            const auto start = std::chrono::steady_clock::now();
+            trace_conic(shape.points);
+            double A, B, C, D, E, F;
+            fit_conic(shape.points, A, B, C, D, E, F);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            fastest = took.count() < fastest ? took.count() : fastest;
+        }
+        std::printf("steady pass %s %.4f ms\n", shape.name, fastest);
+    }
+    closegraph();
+    host::use_display(nullptr);
+    return 0;
+}
