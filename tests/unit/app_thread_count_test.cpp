@@ -40,7 +40,9 @@ int threads_of(pid_t pid)
 }
 
 // Starts the program in keyboard mode on count processors, waits for its
-// first prompt and returns its threads then; -1 if it never prompted.
+// first prompt and returns its threads then; -1 if it never prompted, -2 if
+// it could not be started at all (a cross-built program the emulator running
+// this test cannot start in turn).
 int threads_at_the_prompt(int count)
 {
     int to_program[2], from_program[2];
@@ -71,6 +73,8 @@ int threads_at_the_prompt(int count)
     close(from_program[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    if (threads < 0 && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return -2;
     return threads;
 }
 
@@ -84,7 +88,10 @@ TEST(ThreadCount, OneForEachProcessorAllowedAtMostEight)
         if (count > available)
             continue;
         SCOPED_TRACE(count);
-        EXPECT_EQ(threads_at_the_prompt(count), std::min(count, 8));
+        const int threads = threads_at_the_prompt(count);
+        if (threads == -2)
+            GTEST_SKIP() << "the program cannot be started from here";
+        EXPECT_EQ(threads, std::min(count, 8));
     }
 }
 
