@@ -1,4 +1,9 @@
+// GMP gives the exact expectations of long numbers; the page's build has no
+// GMP and leaves that test out.
+#if __has_include(<gmpxx.h>)
 #include <gmpxx.h>
+#define ZANTIRO_HAS_GMP 1
+#endif
 #include <gtest/gtest.h>
 
 #include <pty.h>
@@ -275,6 +280,7 @@ FILE* input_file(const std::string& input)
     return f;
 }
 
+#ifdef ZANTIRO_HAS_GMP
 // The integer nearest to q (q is never halfway in these tests), exactly.
 double nearest_integer(const mpq_class& q)
 {
@@ -338,6 +344,8 @@ TEST(ReportKeyboard, LongNumbersReadAsTheirWholeText)
         EXPECT_FALSE(std::signbit(points[1].x) && c.want == 0) << "negative zero";
     }
 }
+
+#endif
 
 // A number typed as "0." and more zeros than an int counts, then
 // "1e<zeros + 8>" and nine more values, made up as the reader asks for it.
