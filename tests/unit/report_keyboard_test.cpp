@@ -268,6 +268,7 @@ TEST(ReportKeyboard, AtATerminalARefusedTokenIsShownWithoutItsControls)
     EXPECT_EQ(r.out, prompts({{"?]0;x?"}}));
 }
 
+#ifdef ZANTIRO_HAS_GMP
 // A stream of this text from a temporary file: more than a pipe holds.
 FILE* input_file(const std::string& input)
 {
@@ -280,7 +281,6 @@ FILE* input_file(const std::string& input)
     return f;
 }
 
-#ifdef ZANTIRO_HAS_GMP
 // The integer nearest to q (q is never halfway in these tests), exactly.
 double nearest_integer(const mpq_class& q)
 {
