@@ -46,7 +46,7 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
     ${unit}/app_report_failure_test.cpp ${unit}/app_construction_test.cpp ${unit}/platform_terminal_test.cpp
     ${unit}/platform_screenshot_test.cpp ${unit}/platform_graphics_test.cpp
     ${unit}/platform_offscreen_run_test.cpp ${unit}/host_x11_error_test.cpp ${unit}/smoke_test.cpp
-    ${unit}/host_animation_file_test.cpp
+    ${unit}/host_animation_file_test.cpp ${unit}/app_thread_count_test.cpp
     ${unit}/overlay_classroom_test.cpp
 
     ${unit}/geometry_wide_integer_test.cpp ${unit}/report_exact_fit_test.cpp)
