@@ -58,6 +58,10 @@ bench: configure
 		-o build-release/frame_probe
 	bench/display_figures.sh build-release/zantiro build-release/frame_probe build-release/tests/window_grab
 	bench/drag_figures.sh build-release/zantiro build-release/tests/window_grab
+	@if [ -f $(WEB_BUILD)/zantiro_web_pass_timing.js ] && command -v chromium >/dev/null; then \
+		NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j8 --target zantiro >/dev/null && \
+		(cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; }) && \
+		node bench/web/drag_frame.js $(WEB_BUILD); fi
 
 # Installs under PREFIX, inside DESTDIR when one is given (staged installs).
 install: build

@@ -1,6 +1,7 @@
 // The native program run through a session file (as the page's tests play
 // it in the browser) on the test display, in the folder given: zantiro.txt,
-// zantiro-001.png and out.txt (standard output) for the comparison.
+// zantiro-001.png and out.txt (standard output) for the comparison, and
+// frame.raw for a "frame" action.
 //   native_reference SESSION FOLDER
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 
 #include "app/run.h"
 #include "platform/console.h"
+#include "platform/framebuffer.h"
+#include "platform/presenter.h"
 #include "report/keyboard_entry.h"
 #include "tests/support/headless.h"
 
@@ -31,6 +34,11 @@ int main(int argc, char** argv)
     std::string typed;
     // One action a second, so that every wait of the program has passed.
     uint64_t t = 1000;
+    // A press held, moved and lifted step by step ("press", "motion",
+    // "lift"): 20 ms between two of its steps, all within the pause after
+    // a press; "frame" keeps the picture shown 20 ms after the last step.
+    uint64_t held = 0;
+    uint64_t frame_at = 0;
     std::string line;
     while (std::getline(session, line)) {
         std::istringstream words(line);
@@ -74,6 +82,17 @@ int main(int argc, char** argv)
                 display.move(t + 10 + 20 * i, x + (to_x - x) * i / 5, y + (to_y - y) * i / 5);
             display.release(t + 130, to_x, to_y);
             t += 1000;
+        } else if (what == "press" && words >> x >> y) {
+            display.move(t, x, y);
+            held = t + 10;
+            display.press(held, x, y);
+        } else if (what == "motion" && words >> x >> y) {
+            display.move(held += 20, x, y);
+        } else if (what == "frame") {
+            frame_at = held += 20;
+        } else if (what == "lift" && words >> x >> y) {
+            display.release(held += 20, x, y);
+            t += 1000;
         } else if (what == "records") {
             // The page waits for the record: here the next action comes well
             // after any pass (one showing the construction takes its time).
@@ -93,6 +112,16 @@ int main(int argc, char** argv)
     close(fds[1]);
     entry_input = fdopen(fds[0], "r");
 
+    // The picture with the overlay, without the cursor (the page's canvas).
+    std::vector<uint8_t> frame;
+    if (frame_at != 0)
+        display.on_present = [&](const host::headless_display& d) {
+            if (d.clock() > frame_at)
+                return;
+            frame.resize(static_cast<size_t>(platform::screen_width) * platform::screen_height());
+            platform::compose_picture(frame.data());
+        };
+
     platform::use_terminal(false);
     host::use_display(&display);
     std::vector<char*> argv_run;
@@ -101,6 +130,10 @@ int main(int argc, char** argv)
     argv_run.push_back(nullptr);
     const int status = zantiro_main(static_cast<int>(args.size()), argv_run.data());
     std::fflush(stdout);
+    if (frame_at != 0) {
+        std::ofstream out("frame.raw", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+    }
     std::fprintf(stderr, "status %d\n", status);
     return 0;
 }

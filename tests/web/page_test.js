@@ -39,8 +39,10 @@ function native(lines) {
   const file = path.join(dir, 'session');
   fs.writeFileSync(file, lines.join('\n') + '\n');
   execFileSync(nativeReference, [file, dir], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const frame = path.join(dir, 'frame.raw');
   return { report: fs.readFileSync(path.join(dir, 'zantiro.txt')),
-    out: fs.readFileSync(path.join(dir, 'out.txt'), 'utf8') };
+    out: fs.readFileSync(path.join(dir, 'out.txt'), 'utf8'),
+    frame: fs.existsSync(frame) ? fs.readFileSync(frame) : null };
 }
 
 // The native program itself, without a terminal or a window, input piped.
@@ -69,9 +71,24 @@ const ended = (page) => until('the end of the run', async () => (await status(pa
 const banner = (page) => until('the banner', () => page.evaluate(() =>
   /Pressione uma tecla/.test(document.getElementById('texto').textContent)));
 
+// The page's clock (performance.now, which the program reads) can be held
+// still and moved on by the test, so that a finger held for a few steps
+// stays within the program's pause after a press however slow the machine.
+function heldClock() {
+  const real = performance.now.bind(performance);
+  let offset = 0, stopped = null;
+  performance.now = () => (stopped === null ? real() - offset : stopped);
+  window.zantiroClock = {
+    stop() { stopped = performance.now(); },
+    advance(ms) { stopped += ms; },
+    go() { offset = real() - stopped; stopped = null; },
+  };
+}
+
 async function open(browser, server, query, view) {
   const page = await browser.newPage();
   page.on('pageerror', (e) => console.log('page error:', e.message));
+  await page.evaluateOnNewDocument(heldClock);
   await page.setViewport(view);
   await page.goto(`${server.url}/index.html${query}`);
   await until('the page', () => page.evaluate(() => window.zantiroPage && !!zantiroPage.run));
@@ -92,6 +109,24 @@ async function touch(page, type, x, y) {
 async function tap(page, x, y) {
   await touch(page, 'touchStart', x, y);
   await touch(page, 'touchEnd', x, y);
+}
+
+// The canvas as colour indices, one letter each ('a' + index), against
+// the run's palette; a frame of indices from native_reference the same way.
+const canvasIndices = (page) => page.evaluate(() => {
+  const t = document.getElementById('tela');
+  const rgba = new Uint32Array(t.getContext('2d').getImageData(0, 0, t.width, t.height).data.buffer);
+  const pal = Array.from(zantiroPage.run.palette);
+  let out = '';
+  for (const c of rgba) out += String.fromCharCode(97 + pal.indexOf(c));
+  return out;
+});
+const frameIndices = (raw) => Array.from(raw, (i) => String.fromCharCode(97 + i)).join('');
+function firstDifference(a, b) {
+  if (a === b) return null;
+  for (let i = 0; i < Math.max(a.length, b.length); i++)
+    if (a[i] !== b[i]) return `pixel (${i % 640}, ${Math.floor(i / 640)}): ${a[i]} against ${b[i]}`;
+  return null;
 }
 
 // Where a finger lands to press framebuffer pixel (x, y) of the canvas at
@@ -166,7 +201,9 @@ const cases = {
   // On a phone and a tablet: a tap passes the banner, taps place five points
   // and move one, a finger drags another, a tap away from all ends the run;
   // the records and the summary are those of the native program given the
-  // presses at the pixels under the finger.
+  // presses at the pixels under the finger. While the finger is down the
+  // canvas shows the conic through it, the native program's frame at that
+  // moment, and no record is written.
   async touch(browser, server) {
     for (const view of [phone, tablet]) {
       const page = await open(browser, server, '', view);
@@ -192,6 +229,33 @@ const cases = {
       await act('click', 250, 120);
       await until('record 3', async () => (await records(page)) === 3);
       session.push('records 3');
+      // P1 dragged by a finger, the page's clock moved 20 ms a step.
+      const before = await canvasIndices(page);
+      const clock = (how, ms) => page.evaluate((h, m) => zantiroClock[h](m), how, ms);
+      let f = await fingerAt(page, 220, 200);
+      await clock('stop');
+      await touch(page, 'touchStart', f.cx, f.cy);
+      session.push(`press ${f.px} ${f.py}`);
+      for (const [x, y] of [[230, 210], [245, 222], [262, 236]]) {
+        await clock('advance', 20);
+        f = await fingerAt(page, x, y);
+        await touch(page, 'touchMove', f.cx, f.cy);
+        session.push(`motion ${f.px} ${f.py}`);
+      }
+      await clock('advance', 20);
+      session.push('frame');
+      const held = native([...session, `lift ${f.px} ${f.py}`]).frame;
+      assert(held && held.length === 640 * 480 && frameIndices(held) !== before, 'the native frame while held');
+      await until('the canvas of the held point', async () => (await canvasIndices(page)) === frameIndices(held), 10000)
+        .catch(async (e) => { throw new Error(`${e.message}: ${firstDifference(await canvasIndices(page), frameIndices(held))}`); });
+      assert.strictEqual(await records(page), 3, 'a record written while the finger is down');
+      await clock('advance', 20);
+      await touch(page, 'touchEnd', f.cx, f.cy);
+      session.push(`lift ${f.px} ${f.py}`);
+      await clock('go');
+      await sleep(1000);
+      await until('record 4', async () => (await records(page)) === 4);
+      session.push('records 4');
       await act('click', 600, 40);
       await ended(page);
       const expected = native(session);
