@@ -128,6 +128,9 @@ int wait_for_a_worker(int64_t first, int n, sweep_block* b, const void* job)
 
 TEST(SweepThreads, EveryWorkerStartsAndComputes)
 {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    GTEST_SKIP() << "a page without threads makes no workers";
+#endif
     use_sweep_threads(8);
     ASSERT_EQ(sweep_workers(), 7);
     EXPECT_EQ(sweep_workers_error(), 0);
