@@ -193,6 +193,12 @@ function firstDifference(a, b, width) {
     await until('the picture download, numbered after the animation', () => fs.existsSync(pngFile));
     await sleep(300);
 
+    assert.deepStrictEqual(fs.readdirSync(downloads).sort(), ['zantiro-001.gif', 'zantiro-002.png'],
+      'the downloads');
+    // Nothing is left behind in the program's folder (the page's memory).
+    const files = await page.evaluate(() => zantiroPage.run.module.FS.readdir('.')
+      .filter((f) => /zantiro/.test(f)).join(' '));
+    assert.strictEqual(files, 'zantiro.txt', 'the program\'s files');
     const gif = readGif(fs.readFileSync(gifFile));
     assert.deepStrictEqual([gif.width, gif.height], [640, 480], 'the animation\'s size');
     assert.deepStrictEqual(gif.palette, palette, 'the animation\'s colours');
