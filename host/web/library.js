@@ -45,6 +45,13 @@ mergeInto(LibraryManager.library, {
   zantiro_page_picture: function(indices, w, h, name, size) {
     stringToUTF8(Module.page.picture(HEAPU8.slice(indices, indices + w * h), w, h), name, size);
   },
+  zantiro_page_name: function(extension, name, size) {
+    stringToUTF8(Module.page.nextName(UTF8ToString(extension)), name, size);
+  },
+  zantiro_page_download__deps: ['$FS'],
+  zantiro_page_download: function(path, name) {
+    Module.page.download(FS.readFile(UTF8ToString(path)), UTF8ToString(name));
+  },
 
   // Standard input is the text screen: a read waits for a whole line (or
   // the end of input, Ctrl+D on an empty line). Other descriptors read as

@@ -435,9 +435,28 @@
     return location.origin + location.pathname + '?' + parts.join('&');
   }
 
+  // Downloads are numbered in one sequence, pictures and animations alike.
+  Run.prototype.nextName = function (extension) {
+    return 'zantiro-' + String(++pictures).padStart(3, '0') + extension;
+  };
+  function offer(blob, name) {
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+  }
+  // A file the program finished (Ctrl+G's animation) as a download.
+  Run.prototype.download = function (bytes, name) {
+    var blob = new Blob([bytes], { type: /\.gif$/.test(name) ? 'image/gif' : 'application/octet-stream' });
+    offer(blob, name);
+    window.zantiroPage.lastDownload = { name: name, blob: blob };
+  };
+
   // Print Screen: the frame's indices as a PNG download.
   Run.prototype.picture = function (indices, w, h) {
-    var name = 'zantiro-' + String(++pictures).padStart(3, '0') + '.png';
+    var name = this.nextName('.png');
     var c = document.createElement('canvas');
     c.width = w; c.height = h;
     var g = c.getContext('2d'), img = g.createImageData(w, h);
@@ -445,12 +464,7 @@
     for (var i = 0; i < w * h; i++) out[i] = p[indices[i] & 15];
     g.putImageData(img, 0, 0);
     c.toBlob(function (blob) {
-      var a = document.createElement('a');
-      a.href = URL.createObjectURL(blob);
-      a.download = name;
-      document.body.appendChild(a);
-      a.click();
-      a.remove();
+      offer(blob, name);
       window.zantiroPage.lastPicture = { name: name, blob: blob };
     }, 'image/png');
     return name;
@@ -517,6 +531,11 @@
     if (e.key === 'PrintScreen' || e.key === 'F12' || (e.ctrlKey && e.key.toLowerCase() === 's')) {
       printDown = e.key === 'PrintScreen';
       if (run.opened) { e.preventDefault(); if (!e.repeat) screenshot(); }
+      return;
+    }
+    // Ctrl+G: the last construction pass as an animation.
+    if (e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === 'g') {
+      if (run.opened) { e.preventDefault(); if (!e.repeat) run.input([8, 0, 0, 0, 0]); }
       return;
     }
     var ctrlD = e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === 'd';

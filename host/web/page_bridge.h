@@ -33,5 +33,10 @@ int zantiro_page_terminal_key();
 
 // Offers width x height colour indices as a PNG download; its name in name.
 void zantiro_page_picture(const uint8_t* indices, int width, int height, char* name, int size);
+// The next download's name, zantiro-NNN with that extension, into name.
+void zantiro_page_name(const char* extension, char* name, int size);
+// Offers the file at path (of the program's file system) as a download of
+// that name.
+void zantiro_page_download(const char* path, const char* name);
 
 }

@@ -23,10 +23,13 @@ int save_picture(const uint8_t* indices, int width, int height, char* name_out, 
     return 0;
 }
 
-// The page keeps no animations (page_animation.cpp): no name is asked for.
-int free_picture_name(const char*, char*, size_t)
+// The animation's download takes the next number of the pictures'.
+int free_picture_name(const char* extension, char* name_out, size_t name_size)
 {
-    return ENOSYS;
+    if (name_size == 0)
+        return EINVAL;
+    zantiro_page_name(extension, name_out, static_cast<int>(name_size));
+    return 0;
 }
 
 }  // namespace host
