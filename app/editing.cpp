@@ -154,7 +154,9 @@ int16_t edit_points(point_table& points, pixel_table& pixels, conic_kind kind,
     platform::set_window_title(text);
     mouse_set_cursor(5, 1, &hand_cursor);
     mouse_show();
-    take_in_hand(k, polled_x, polled_y, true);
+    // A button held since the last put-down goes on with that drag.
+    const pixel_point put_down_at = pixels[k];
+    take_in_hand(k, polled_x, polled_y, true, held_since_put_down && after_move ? &put_down_at : nullptr);
     int16_t end = ended_by_release;
     if (!pause_in_hand(points, press_pause_ms, polled_x, polled_y))
         end = track_pointer(points, pixels, false);

@@ -50,7 +50,7 @@ bool wait_in_hand(const point_table& points, unsigned ms, int16_t& x, int16_t& y
 
 }  // namespace
 
-void take_in_hand(int16_t k, int16_t x, int16_t y, bool show_at_once)
+void take_in_hand(int16_t k, int16_t x, int16_t y, bool show_at_once, const pixel_point* drag_from)
 {
     int16_t releases = 0;
     int16_t at_x = 0;
@@ -58,6 +58,11 @@ void take_in_hand(int16_t k, int16_t x, int16_t y, bool show_at_once)
     // Releases made before are not this hand's.
     const int16_t down = mouse_releases(0, &releases, &at_x, &at_y);
     hand = {k, x, y, (down & 1) != 0, false};
+    if (drag_from != nullptr && hand.dragging) {
+        hand.from_x = drag_from->x;
+        hand.from_y = drag_from->y;
+        hand.moved = beyond_slop(x, y);
+    }
     preview_x = show_at_once ? -1 : x;
     preview_y = show_at_once ? -1 : y;
     preview_at = 0;

@@ -13,8 +13,11 @@ constexpr int16_t drag_slop = 2;
 
 // Point k is in the hand from pixel (x, y), dragged while the left button
 // (if down now) stays down. Its conic is shown at once, or once the pointer
-// leaves (x, y) when show_at_once is false (it is drawn there already).
-void take_in_hand(int16_t k, int16_t x, int16_t y, bool show_at_once);
+// leaves (x, y) when show_at_once is false (it is drawn there already). A
+// button held since the point was last put down, at drag_from, goes on with
+// that drag: its travel counts from there.
+void take_in_hand(int16_t k, int16_t x, int16_t y, bool show_at_once,
+                  const pixel_point* drag_from = nullptr);
 // No point in the hand; its conic is hidden.
 void drop_hand();
 // The point in the hand, 0 for none.

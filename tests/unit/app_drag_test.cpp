@@ -89,6 +89,20 @@ static void released_after_the_point_is_picked_again(host::headless_display& d)
     click(d, 9000, 600, 50);
 }
 
+// Held through the pause after the put-down while moving on: picked again
+// where the pointer is when that pause ends, and let go there without
+// further travel. The held drag goes on, so it ends at the release.
+static void released_where_the_point_was_picked_again(host::headless_display& d)
+{
+    place_ellipse(d);
+    d.move(6000, 370, 300);
+    d.press(6010, 370, 300);
+    d.move(6300, 380, 305);   // there when the pause ends: put down
+    d.move(6800, 395, 315);   // there when the next pause ends: picked again
+    d.release(7300, 395, 315);
+    click(d, 9000, 600, 50);
+}
+
 // A press and release two pixels apart is a click: the point waits for the
 // next press, which puts it down.
 static void click_with_jitter(host::headless_display& d)
@@ -144,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                       drag_case{"AfterAPutDown", released_after_a_put_down, {" 1.20, -2.10", " 2.00, -2.60"}},
                       drag_case{"AfterAPickAgain", released_after_the_point_is_picked_again,
                                 {" 1.20, -2.10", " 2.00, -2.60"}},
+                      drag_case{"PickedAgainAndLetGoThere", released_where_the_point_was_picked_again,
+                                {" 1.20, -2.10", " 1.50, -2.30"}},
                       drag_case{"ClickWithJitter", click_with_jitter, {" 2.00, -2.60"}},
                       drag_case{"ShortestDrag", shortest_drag, {" 1.06, -2.00"}},
                       drag_case{"BackToTheStart", drag_back_to_the_start, {" 1.00, -2.00"}}),
