@@ -47,11 +47,11 @@ for case in placing editing destroyed; do
     if [ "$case" != placing ]; then
         for p in "220 200" "220 150" "320 300" "320 150" "370 300"; do
             set -- $p
-            xdotool mousemove --window "$wid" "$1" "$2" click 1
+            xdotool mousemove --window "$wid" "$1" "$2" click 1 || fail "$case: the window went while placing"
             sleep 0.7
         done
         wait_file zantiro.txt
-        xdotool mousemove --window "$wid" 500 100
+        xdotool mousemove --window "$wid" 500 100 || fail "$case: the window went after the points were placed"
         sleep 0.3
     else
         xdotool mousemove --window "$wid" 220 200 click 1   # one point placed
