@@ -308,7 +308,22 @@ typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename 
 }
 
 // The pixel's column or row: decided from its bound as above, or the one the
-// points fix for every step that finds X (sweep_shape, sweep_vector.h).
+// points fix for every step that finds X (sweep_shape, sweep_vector.h), in
+// the lanes where holds (where the fixed value needs a condition of the
+// step); the other lanes from the bound.
+template <class L>
+typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
+                                  typename L::value* pixel, typename L::mask* in_range,
+                                  typename L::mask holds)
+{
+    const auto known = decided_pixel(x, pixel, in_range);
+    if (!fixed)
+        return known;
+    *pixel = L::pick(holds, L::all(fixed_value), *pixel);
+    *in_range = fixed_exists ? L::either(holds, *in_range) : L::but_not(*in_range, holds);
+    return L::either(holds, known);
+}
+
 template <class L>
 typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
                                   typename L::value* pixel, typename L::mask* in_range)
@@ -384,9 +399,12 @@ void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape,
     const bounded<L> row_value = sub(exact<L>(200.0), mul(X.y, fifty));
     typename L::value cx, cy;
     typename L::mask cx_in, cy_in;
+    // A row fixed by the points only at steps whose X takes y from line P2G.
+    const auto every_lane = L::equal(L::all(0.0), L::all(0.0));
+    const auto row_holds = shape.row_on_line_a ? surely_at_least(sub(G.x, p2x), 1e-8) : every_lane;
     const auto pixel_known = L::both(
         pixel_coordinate(column_value, shape.fixed_column, shape.column, shape.column_exists, &cx, &cx_in),
-        pixel_coordinate(row_value, shape.fixed_row, shape.row, shape.row_exists, &cy, &cy_in));
+        pixel_coordinate(row_value, shape.fixed_row, shape.row, shape.row_exists, &cy, &cy_in, row_holds));
 
     const auto x_known = L::either(X.missing, L::both(X.found, pixel_known));
     const auto h_known = L::either(H.missing, L::both(H.found, x_known));

@@ -27,42 +27,54 @@ bool small_enough(double v)
 }  // namespace
 
 // The pixel edge a degenerate construction keeps X on, decided from the
-// points instead of each step's arithmetic. Where F is P1 (the same doubles:
-// P1 lies on P2P5) and P1.x is 0, every step that finds G finds it at P1
-// exactly, whatever the rounding: intersect_lines(P1, P3, F, M) has
-// y3 - y1 = 0 and x1 = x3 = 0 (either zero), so each of num's three products
-// has a zero factor and num is a zero, out.x = num / den a zero; y from line
-// P1P3 (usable: x2 - x1 at least 1e-8) is (y2 - y1) / (x2 - x1) times
-// out.x - x1, a zero, plus y1: y1. Then X = intersect_lines(P2, P1, P4, H):
-//  - P2.y = P1.y, x2 - x1 usable: y2 - y1 is a zero, so is the slope and its
-//    product with out.x - x1 (finite: the step's column is decided in range
-//    or beyond it, never infinite), and X.y is P2.y: the row of P2.y;
-//  - P2.x = P1.x = 0: x2 - x1 and x1 are zeros, each product of num has one,
-//    and X.x is a zero: column 320.
+// points instead of each step's arithmetic. intersect_lines(a1, a2, b1, b2)
+// computes num as the sum of three products, (y3 - y1)(x4 - x3)(x2 - x1),
+// (x2 - x1) x3 (y4 - y3) and (x4 - x3) x1 (y2 - y1), and at every step that
+// finds the point (|den| >= 1e-8, num finite: the bounds decide that) a num
+// whose three products each have a zero factor is a zero, and so is
+// out.x = num / den. Its y from line a (|x2 - x1| >= 1e-8) is
+// (y2 - y1) / (x2 - x1) times out.x - x1, plus y1: y1 where either factor
+// is a zero (both finite). G = intersect_lines(P1, P3, F, M):
+//  - G.x is a zero where P1.x is 0 and either F is P1 (the same doubles:
+//    y3 - y1 and x3 are zeros) or P3.x is 0 (x2 - x1 is a zero);
+//  - G.y is P1.y where line P1P3 is usable and either P3.y = P1.y (y2 - y1
+//    a zero) or G.x is a zero with P1.x = 0 (out.x - x1 a zero).
+// X = intersect_lines(P2, G, P4, H):
+//  - where G.y = P1.y = P2.y, y2 - y1 is a zero and X.y is P2.y at every
+//    step whose line P2G is usable: the row of P2.y. G.x fixed (G = P1),
+//    that is decided once; otherwise at each step by the bounds
+//    (row_on_line_a: decide_lanes checks |G.x - P2.x| >= 1e-8 for certain,
+//    the block bound takes X's y from line a only where it is at least 1e-7
+//    at every step of the block);
+//  - where G.x and P2.x are zeros, x2 - x1 and x1 are zeros, X.x is a zero:
+//    column 320, X's y from line b (line a vertical);
+//  - where G = P1 = P2, line a has zero extents, den is a zero and no step
+//    finds X.
 // At every step that finds G and X, which the bounds still decide, the
 // pixel has that row or column, though X lies on its edge.
 void find_sweep_shape(const point_table& P, world_point F, sweep_shape* shape)
 {
     *shape = {};
-    shape->g_from_line_b = std::fabs(rounded(wide(P[3].x) - P[1].x)) < 1e-8;
-    const bool g_at_p1 = F.x == P[1].x && F.y == P[1].y && P[1].x == 0.0 &&
-                         std::fabs(rounded(wide(P[3].x) - P[1].x)) >= 1e-8;
-    if (!g_at_p1)
-        return;
-    // P2 on P1 as well: X's line a has zero extents, its den is a zero and
-    // no step finds X.
-    shape->no_point = P[2].x == P[1].x && P[2].y == P[1].y;
+    const bool p1p3_usable = std::fabs(rounded(wide(P[3].x) - P[1].x)) >= 1e-8;
+    shape->g_from_line_b = !p1p3_usable;
+    const bool f_at_p1 = F.x == P[1].x && F.y == P[1].y;
+    const bool g_x_zero = P[1].x == 0.0 && (f_at_p1 || P[3].x == 0.0);
+    const bool g_y_at_p1 = p1p3_usable && (P[3].y == P[1].y || g_x_zero);
+    const bool g_at_p1 = g_x_zero && g_y_at_p1;
+    shape->no_point = g_at_p1 && P[2].x == P[1].x && P[2].y == P[1].y;
     int16_t column = 0, row = 0;
-    if (P[2].y == P[1].y && std::fabs(rounded(wide(P[1].x) - P[2].x)) >= 1e-8) {
-        shape->fixed_row = true;
-        shape->row_exists = screen_map(0.0, P[2].y, &column, &row) != 0;
-        shape->row = row;
-    }
-    if (P[2].x == 0.0) {
+    if (g_x_zero && P[2].x == 0.0) {
         shape->fixed_column = true;
         shape->x_from_line_b = true;
         shape->column_exists = screen_map(0.0, 0.0, &column, &row) != 0;
         shape->column = column;
+    }
+    const bool p1p2_usable = std::fabs(rounded(wide(P[1].x) - P[2].x)) >= 1e-8;
+    if (g_y_at_p1 && P[2].y == P[1].y && !shape->fixed_column && (!g_at_p1 || p1p2_usable)) {
+        shape->fixed_row = true;
+        shape->row_on_line_a = !g_at_p1;
+        shape->row_exists = screen_map(0.0, P[2].y, &column, &row) != 0;
+        shape->row = row;
     }
 }
 

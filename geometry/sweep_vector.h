@@ -16,6 +16,8 @@ struct sweep_shape {
     bool fixed_row, fixed_column;
     int16_t row, column;
     bool row_exists, column_exists;
+    // The row holds only at steps whose X has its y from line a (P2G).
+    bool row_on_line_a;
     // The line the block bound takes G's and X's y from: line b where line a
     // is (or is made by the points) vertical; checked at every step.
     bool g_from_line_b, x_from_line_b;

@@ -5,6 +5,7 @@
 // the number of random cases (default 1500).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -114,6 +115,11 @@ const fixed_case fixed_cases[] = {
     // falls on either side of the edge; the exact path decides.
     {"lines_on_a_row_pivot_at_x_1", {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}}, 0.01, 1},
     {"lines_on_a_column_pivot_at_x_0_62", {{0, 0}, {0.62, 1.3}, {0.62, -0.74}, {1.5, 0.2}, {-1.1, 0.4}, {0.62, 2.2}}, 0.01, 1},
+    // P1, P2, P3 on one row: G keeps P1's y, X is on P2's row where P2G has a length.
+    {"lines_p1_p2_p3_on_a_row", {{0, 0}, {1, 0}, {-1, 0}, {0.5, 0}, {0, 1}, {0.3, -1}}, 0.01, 0.001},
+    {"lines_p1_p2_p3_on_a_row_off_grid", {{0, 0}, {1.3, 0.62}, {-0.74, 0.62}, {0.2, 0.62}, {0.4, -1.1}, {2.2, 1.5}}, 0.01, 0.001},
+    // P1, P2, P3 on x = 0: G and X on column 320.
+    {"lines_p1_p2_p3_on_column_320", {{0, 0}, {0, 1}, {0, -1}, {0, 0.5}, {1, 0}, {-1, 0.3}}, 0.01, 0.001},
     // P1 = P2 at the pivot: no step finds X.
     {"p1_on_p2_at_the_pivot", {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 1}}, 0.01, 0},
     // A double click away from x = 0: X's line has (nearly) no length.
@@ -241,6 +247,36 @@ TEST(FastSweepRandom, SamePixelsAndStepsAsThePlainSweep)
     std::printf("points on the grid: undecided %lld of %lld steps\n", static_cast<long long>(undecided),
                 static_cast<long long>(total_steps));
     EXPECT_LT(static_cast<double>(undecided), 0.01 * static_cast<double>(total_steps));
+    reset_program_values();
+}
+
+// Every order of the five points of a few line pairs, each order's sweep as
+// the plain one's, in each width of decisions. The pairs put three points on
+// a pixel row or column, where the structural decisions apply in some orders.
+TEST(FastSweepOrders, EveryOrderOfLinePairsAsThePlainSweep)
+{
+    const world_point pairs[][5] = {
+        {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}},
+        {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 2}},
+        {{1, 0}, {-1, 0}, {0.5, 0}, {0, 1}, {0.3, -1}},
+        {{0, 0.5}, {-1, 0.5}, {1, 1.5}, {1, -0.5}, {2, 0.5}},
+        {{0, 0}, {0, -1.5}, {0, 2}, {1, 1}, {-1, -0.3}},
+    };
+    reset_program_values();
+    for (const auto& pair : pairs) {
+        int order[5] = {0, 1, 2, 3, 4};
+        int n = 0;
+        do {
+            point_table points;
+            points[0] = {0, 0};
+            for (int i = 0; i < 5; ++i)
+                points[i + 1] = pair[order[i]];
+            const int lanes[] = {4, 2, 1};
+            allow_decision_lanes(lanes[n++ % 3]);
+            EXPECT_TRUE(same_sweep(points, 0.37)) << decision_lanes() << " lanes";
+        } while (std::next_permutation(order, order + 5));
+    }
+    allow_decision_lanes(4);
     reset_program_values();
 }
 
