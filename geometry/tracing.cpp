@@ -137,36 +137,6 @@ constexpr int64_t threaded_steps = 1000000;
 // No angle: the sweep ended because the angle stopped growing.
 constexpr double no_angle = __builtin_nan("");
 
-// The pixel of the exact step at angle t, if it has one.
-int16_t exact_step(const point_table& points, world_point F, double t, int16_t* px, int16_t* py)
-{
-    double c, s;
-    sweep_direction(t, &c, &s);
-    world_point X;
-    return construct_point(points, F, c, s, &X) && screen_map(X.x, X.y, px, py);
-}
-
-// Decides the n steps of the block (angles in b->t) and completes the
-// undecided ones by the exact path: afterwards every outcome is
-// step_plots_pixel or step_plots_nothing. Returns the number of undecided
-// steps.
-int run_block(const point_table& points, world_point F, const sweep_shape& shape,
-              const step_directions* directions, int n, sweep_block* b)
-{
-    const int decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row, &shape, directions);
-    if (decided == n)
-        return 0;
-    for (int i = 0; i < n; ++i)
-        if (b->outcome[i] == step_undecided)
-            b->outcome[i] = exact_step(points, F, b->t[i], &b->column[i], &b->row[i])
-                                ? step_plots_pixel
-                                : step_plots_nothing;
-    return n - decided;
-}
-
-angle_plan plan;
-sweep_block block;
-
 // The cosines and sines of a sweep of at most kept_steps steps, kept for the
 // next sweep of the same step with the same lanes (a pass drawn again, a
 // point moved): the same values as computed, so the same decisions.
@@ -175,6 +145,101 @@ double kept_cosines[kept_steps], kept_sines[kept_steps];
 uint64_t kept_step_bits = 0;
 int kept_lanes = 0;  // 0: nothing kept
 int64_t undecided_in_last_sweep = 0;
+
+// The exact path's own cosines and sines, of the steps it computed in a
+// sweep of at most kept_steps steps, kept for the sweeps of the same step:
+// the angle of step k depends on the step alone (plan_angles), and so does
+// sweep_direction of it. A step's values are known where its stamp is the
+// present generation; another step, or forget_sweep_directions, starts a
+// new one.
+double exact_cosines[kept_steps], exact_sines[kept_steps];
+uint32_t exact_stamps[kept_steps];
+uint32_t exact_generation = 1;
+uint64_t exact_step_bits = 0;
+
+void forget_exact_directions()
+{
+    if (++exact_generation == 0) {
+        std::memset(exact_stamps, 0, sizeof exact_stamps);
+        exact_generation = 1;
+    }
+}
+
+// The pixel of the exact step at angle t, if it has one; k: the step's
+// number in a sweep whose exact directions are kept, else negative.
+int16_t exact_step(const point_table& points, world_point F, double t, int64_t k, int16_t* px,
+                   int16_t* py)
+{
+    double c, s;
+    if (k >= 0 && exact_stamps[k] == exact_generation) {
+        c = exact_cosines[k];
+        s = exact_sines[k];
+    } else {
+        sweep_direction(t, &c, &s);
+        if (k >= 0) {
+            exact_cosines[k] = c;
+            exact_sines[k] = s;
+            exact_stamps[k] = exact_generation;
+        }
+    }
+    world_point X;
+    return construct_point(points, F, c, s, &X) && screen_map(X.x, X.y, px, py);
+}
+
+// Where the decisions fail slice after slice (X on a pixel edge by rounding
+// noise, which only the exact path settles), trying them again on every
+// slice costs more than it decides: after two slices that decided nothing,
+// only every eighth is tried until one decides something. Leaving a step to
+// the exact path is always right, so this changes no pixel. Only in a sweep
+// on one thread (the count goes from slice to slice); a skipped slice's
+// cosines and sines for the decisions are not computed, so such a sweep
+// keeps none of them (directions_skipped).
+constexpr int decision_slice = 256;
+int hopeless_slices = 0;
+bool directions_skipped = false;
+
+// Decides the n steps of the block (angles in b->t) and completes the
+// undecided ones by the exact path: afterwards every outcome is
+// step_plots_pixel or step_plots_nothing. Returns the number of undecided
+// steps. first: the number of the block's first step in a sweep on one
+// thread whose exact directions are kept, else negative.
+int run_block(const point_table& points, world_point F, const sweep_shape& shape,
+              const step_directions* directions, int n, sweep_block* b, int64_t first = -1)
+{
+    int decided = 0;
+    if (first < 0) {
+        decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row, &shape, directions);
+    } else {
+        for (int i = 0; i < n; i += decision_slice) {
+            const int m = std::min(decision_slice, n - i);
+            if (hopeless_slices >= 2 && hopeless_slices % 8 != 0) {
+                std::memset(b->outcome + i, step_undecided, static_cast<size_t>(m));
+                ++hopeless_slices;
+                directions_skipped = directions_skipped || (directions != nullptr && !directions->known);
+                continue;
+            }
+            step_directions slice;
+            if (directions != nullptr)
+                slice = {directions->cosines + i, directions->sines + i, directions->known};
+            const int here = decide_steps(points, F, b->t + i, m, b->outcome + i, b->column + i, b->row + i,
+                                          &shape, directions != nullptr ? &slice : nullptr);
+            hopeless_slices = here == 0 ? hopeless_slices + 1 : 0;
+            decided += here;
+        }
+    }
+    if (decided == n)
+        return 0;
+    for (int i = 0; i < n; ++i)
+        if (b->outcome[i] == step_undecided)
+            b->outcome[i] = exact_step(points, F, b->t[i], first < 0 ? -1 : first + i, &b->column[i], &b->row[i])
+                                ? step_plots_pixel
+                                : step_plots_nothing;
+    return n - decided;
+}
+
+angle_plan plan;
+sweep_block block;
+
 
 // The angle of step k of the plan (k <= plan.steps).
 double planned_angle(int64_t k)
@@ -224,7 +289,7 @@ int planned_block(int64_t first, int n, sweep_block* b, const void* job)
     if (!j.keep_directions)
         return run_block(*j.points, j.F, j.shape, nullptr, n, b);
     const step_directions here = {kept_cosines + first, kept_sines + first, j.directions_known};
-    return run_block(*j.points, j.F, j.shape, &here, n, b);
+    return run_block(*j.points, j.F, j.shape, &here, n, b, first);
 }
 
 struct sweep_visit {
@@ -293,12 +358,19 @@ int64_t sweep_conic_pixels(const point_table& points,
     job.keep_directions = threads == 1 && plan.steps <= kept_steps;
     job.directions_known = job.keep_directions && kept_lanes == decision_lanes() && kept_step_bits == step_bits;
     kept_lanes = 0;
+    if (job.keep_directions && exact_step_bits != step_bits) {
+        forget_exact_directions();
+        exact_step_bits = step_bits;
+    }
+    hopeless_slices = 0;
+    directions_skipped = false;
     bool stopped = false;
     int64_t steps = sweep_on_threads(plan.steps, threads, planned_block, &job, take_block, &taker,
                                      &undecided_in_last_sweep, &stopped);
     // Kept only where every block of the plan was decided (not stopped, a
-    // pivot and its turning line).
-    if (job.keep_directions && job.can_plot && !stopped) {
+    // pivot and its turning line) and no decisions were skipped, unless
+    // they were read from the sweep before.
+    if (job.keep_directions && job.can_plot && !stopped && !(directions_skipped && !job.directions_known)) {
         kept_lanes = decision_lanes();
         kept_step_bits = step_bits;
     }
@@ -342,4 +414,5 @@ int64_t undecided_steps()
 void forget_sweep_directions()
 {
     kept_lanes = 0;
+    forget_exact_directions();
 }
