@@ -309,6 +309,40 @@ TEST(FastSweepKept, AStoppedSweepKeepsNothing)
     reset_program_values();
 }
 
+// What one sweep keeps serves only a sweep of the same step: the exact
+// path's own cosines and sines, and the decisions' where a sweep skipped
+// decisions (a line pair whose X is on a pixel edge by rounding noise, left
+// to the exact path slice after slice). Each sequence of sweeps runs without
+// forgetting between them; the last is compared with the plain sweep.
+TEST(FastSweepKept, KeptDirectionsServeOnlyTheirStep)
+{
+    const point_table lines = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}};
+    const point_table ellipse = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
+    struct sweep {
+        const point_table* points;
+        double step;
+    };
+    const std::vector<sweep> sequences[] = {
+        {{&lines, 0.011}, {&lines, 0.01}},
+        {{&ellipse, 0.011}, {&lines, 0.01}, {&ellipse, 0.01}},
+        {{&lines, 0.01}, {&lines, 0.01}, {&ellipse, 0.01}},
+    };
+    reset_program_values();
+    for (const auto& sequence : sequences) {
+        forget_sweep_directions();
+        std::vector<pixel> got;
+        for (const sweep& s : sequence) {
+            angle_step = s.step;
+            got.clear();
+            sweep_conic_pixels(*s.points, collect_pixel, &got);
+        }
+        std::vector<pixel> expected;
+        sweep_conic(*sequence.back().points, collect_mapped, &expected);
+        EXPECT_TRUE(got == expected) << sequence.size() << " sweeps";
+    }
+    reset_program_values();
+}
+
 // A long sweep on any number of threads: the pixels of one thread in the
 // same order and the same steps, also when the window is closed part way.
 TEST(FastSweepThreads, SamePixelsInTheSameOrderAsOneThread)
