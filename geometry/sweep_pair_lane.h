@@ -64,8 +64,21 @@ struct generic_pair_lane {
 #endif
     }
     // The larger and the smaller; b where a is NaN.
+#if defined(__wasm_simd128__)
+    // pmax(b, a) is b < a ? a : b, pmin(b, a) is a < b ? a : b: one
+    // instruction each (maxpd, minpd) where the page runs.
+    static value larger(value a, value b)
+    {
+        return bits_as<value>(wasm_f64x2_pmax(bits_as<v128_t>(b), bits_as<v128_t>(a)));
+    }
+    static value smaller(value a, value b)
+    {
+        return bits_as<value>(wasm_f64x2_pmin(bits_as<v128_t>(b), bits_as<v128_t>(a)));
+    }
+#else
     static value larger(value a, value b) { return pick(a > b, a, b); }
     static value smaller(value a, value b) { return pick(a < b, a, b); }
+#endif
     static value magnitude(value a)
     {
         return bits_as<value>(bits_as<mask>(a) & (mask{0, 0} + INT64_MAX));
@@ -103,10 +116,28 @@ struct generic_pair_lane {
     static mask either(mask a, mask b) { return a | b; }
     static mask but_not(mask a, mask b) { return a & ~b; }
     static mask none() { return mask{0, 0}; }
+#if defined(__wasm_simd128__)
+    static bool every(mask m) { return wasm_i64x2_bitmask(bits_as<v128_t>(m)) == 3; }
+#else
     static bool every(mask m) { return (m[0] & m[1]) != 0; }
+#endif
     static void store_outcome(mask decided, mask plots, value cx, value cy, int8_t* outcome,
                               int16_t* column, int16_t* row)
     {
+#if defined(__wasm_simd128__)
+        if (wasm_i64x2_bitmask(bits_as<v128_t>(decided & plots)) == 3) {
+            // Both plot (the common case): the pixels truncated and packed to
+            // 16 bits in the vector (in range, so nothing saturates).
+            const v128_t pixels = wasm_i16x8_narrow_i32x4(wasm_i32x4_trunc_sat_f64x2_zero(bits_as<v128_t>(cx)),
+                                                          wasm_i32x4_trunc_sat_f64x2_zero(bits_as<v128_t>(cy)));
+            const int32_t columns = wasm_i32x4_extract_lane(pixels, 0), rows = wasm_i32x4_extract_lane(pixels, 2);
+            const int16_t both_plot = 0x0101 * step_plots_pixel;
+            std::memcpy(column, &columns, sizeof columns);
+            std::memcpy(row, &rows, sizeof rows);
+            std::memcpy(outcome, &both_plot, sizeof both_plot);
+            return;
+        }
+#endif
         for (int lane = 0; lane < 2; ++lane) {
             if (decided[lane] == 0) {
                 outcome[lane] = step_undecided;
