@@ -6,6 +6,20 @@
 #include "geometry/sweep_pair_lane.h"
 #include "geometry/sweep_vector.h"
 
+// In the page, four steps at a time as two vectors, and blocks of 128
+// steps: there a block's own work (its bounds, set up and evaluated once)
+// costs more beside the steps' than natively, and is shared by twice as
+// many steps (the bound still holds for any block length up to the
+// decisions' largest).
+#if defined(__wasm_simd128__)
+typedef twin_pair_lane block_lane;
+constexpr int steps_a_block = 128;
+#else
+typedef pair_lane block_lane;
+constexpr int steps_a_block = 64;  // as the AVX2 code's
+#endif
+static_assert(steps_a_block <= most_block_groups * block_lane::width);
+
 // Flattened, so the values that do not change with the angle are computed
 // once for all the steps.
 __attribute__((flatten)) void decide_steps_pair(const point_table& points, world_point F,
@@ -13,14 +27,33 @@ __attribute__((flatten)) void decide_steps_pair(const point_table& points, world
                                                 const double* t, int n, int8_t* outcome, int16_t* column,
                                                 int16_t* row)
 {
-    const int groups = n / 2;
-    constexpr int pair_groups = 2 * block_groups;  // 64 steps a block, as the AVX2 code's
+    const int groups = n / block_lane::width;
+    constexpr int pair_groups = steps_a_block / block_lane::width;
+    // Points that fix nothing (the usual case) decided with that shape as a
+    // constant: the code for it has no selections between the lines, and
+    // the reciprocal of line P1P3's x extent is computed once.
+    const sweep_shape plain = {};
+    const bool is_plain = !shape.fixed_row && !shape.fixed_column && !shape.g_from_line_b && !shape.x_from_line_b;
     for (int i = 0; i < groups; i += pair_groups) {
-        const int first = 2 * i;
+        const int first = block_lane::width * i;
+        step_directions here;
+        if (directions != nullptr)
+            here = {directions->cosines + first, directions->sines + first, directions->known};
+        const int block = std::min(pair_groups, groups - i);
+        if (is_plain)
+            decide_block<block_lane>(points, F, plain, directions != nullptr ? &here : nullptr, t + first, block,
+                                    outcome + first, column + first, row + first);
+        else
+            decide_block<block_lane>(points, F, shape, directions != nullptr ? &here : nullptr, t + first, block,
+                                    outcome + first, column + first, row + first);
+    }
+    // The last two steps where n is not a multiple of the block lane's width.
+    const int first = groups * block_lane::width;
+    if (first < n) {
         step_directions here;
         if (directions != nullptr)
             here = {directions->cosines + first, directions->sines + first, directions->known};
         decide_block<pair_lane>(points, F, shape, directions != nullptr ? &here : nullptr, t + first,
-                         std::min(pair_groups, groups - i), outcome + first, column + first, row + first);
+                                (n - first) / pair_lane::width, outcome + first, column + first, row + first);
     }
 }

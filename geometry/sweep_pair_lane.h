@@ -220,4 +220,49 @@ typedef sse2_lane pair_lane;
 typedef generic_pair_lane pair_lane;
 #endif
 
+// Four steps as two 128-bit vectors, each operation done on both: the same
+// operations on each step as pair_lane's, with two independent chains for
+// the processor to overlap, and each constant and each recorded magnitude
+// loaded once for four steps.
+struct twin_pair_lane {
+    typedef pair_lane P;
+    struct value {
+        P::value a, b;
+    };
+    struct mask {
+        P::mask a, b;
+    };
+    static constexpr int width = 2 * P::width;
+    static value all(double v) { return {P::all(v), P::all(v)}; }
+    static value load(const double* p) { return {P::load(p), P::load(p + P::width)}; }
+    static value add(value x, value y) { return {P::add(x.a, y.a), P::add(x.b, y.b)}; }
+    static value sub(value x, value y) { return {P::sub(x.a, y.a), P::sub(x.b, y.b)}; }
+    static value mul(value x, value y) { return {P::mul(x.a, y.a), P::mul(x.b, y.b)}; }
+    static value div(value x, value y) { return {P::div(x.a, y.a), P::div(x.b, y.b)}; }
+    static value mul_add(value x, value y, value z) { return {P::mul_add(x.a, y.a, z.a), P::mul_add(x.b, y.b, z.b)}; }
+    static value pick(mask m, value x, value y) { return {P::pick(m.a, x.a, y.a), P::pick(m.b, x.b, y.b)}; }
+    static value larger(value x, value y) { return {P::larger(x.a, y.a), P::larger(x.b, y.b)}; }
+    static value smaller(value x, value y) { return {P::smaller(x.a, y.a), P::smaller(x.b, y.b)}; }
+    static value magnitude(value x) { return {P::magnitude(x.a), P::magnitude(x.b)}; }
+    static value toward_zero(value x) { return {P::toward_zero(x.a), P::toward_zero(x.b)}; }
+    static value negate_where(mask m, value x) { return {P::negate_where(m.a, x.a), P::negate_where(m.b, x.b)}; }
+    static value keep(mask m, value x) { return {P::keep(m.a, x.a), P::keep(m.b, x.b)}; }
+    static mask greater(value x, value y) { return {P::greater(x.a, y.a), P::greater(x.b, y.b)}; }
+    static mask less(value x, value y) { return {P::less(x.a, y.a), P::less(x.b, y.b)}; }
+    static mask at_most(value x, value y) { return {P::at_most(x.a, y.a), P::at_most(x.b, y.b)}; }
+    static mask equal(value x, value y) { return {P::equal(x.a, y.a), P::equal(x.b, y.b)}; }
+    static mask differ(value x, value y) { return {P::differ(x.a, y.a), P::differ(x.b, y.b)}; }
+    static mask both(mask x, mask y) { return {P::both(x.a, y.a), P::both(x.b, y.b)}; }
+    static mask either(mask x, mask y) { return {P::either(x.a, y.a), P::either(x.b, y.b)}; }
+    static mask but_not(mask x, mask y) { return {P::but_not(x.a, y.a), P::but_not(x.b, y.b)}; }
+    static mask none() { return {P::none(), P::none()}; }
+    static bool every(mask m) { return P::every(P::both(m.a, m.b)); }
+    static void store_outcome(mask decided, mask plots, value cx, value cy, int8_t* outcome,
+                              int16_t* column, int16_t* row)
+    {
+        P::store_outcome(decided.a, plots.a, cx.a, cy.a, outcome, column, row);
+        P::store_outcome(decided.b, plots.b, cx.b, cy.b, outcome + P::width, column + P::width, row + P::width);
+    }
+};
+
 }  // namespace
