@@ -6,6 +6,44 @@
 #include "geometry/sweep_pair_lane.h"
 #include "geometry/sweep_vector.h"
 
+// In the page, four steps at a time as two vectors, and blocks of 128
+// steps: there a block's own work (its bounds, set up and evaluated once)
+// costs more beside the steps' than natively, and is shared by twice as
+// many steps (the bound still holds for any block length up to the
+// decisions' largest).
+#if defined(__wasm_simd128__)
+typedef twin_pair_lane block_lane;
+constexpr int steps_a_block = 128;
+#else
+typedef pair_lane block_lane;
+constexpr int steps_a_block = 64;  // as the AVX2 code's
+#endif
+static_assert(steps_a_block <= most_block_groups * block_lane::width);
+
+#if defined(__wasm_simd128__)
+// A block's magnitudes recorded for the two vectors of four steps as one:
+// each lane keeps the larger (the smaller for the lower ends) over both
+// vectors' steps, held in both, so that a bound evaluated on them covers
+// every step of either vector in that lane (the bounds only grow with the
+// magnitudes), with half the values to carry from step to step. One vector
+// after the other, so that a NaN in either leaves the other's recorded.
+template <>
+void raise<twin_pair_lane>(twin_pair_lane::value* high, twin_pair_lane::value x)
+{
+    typedef twin_pair_lane::P P;
+    high->a = P::larger(P::magnitude(x.b), P::larger(P::magnitude(x.a), high->a));
+    high->b = high->a;
+}
+
+template <>
+void lower<twin_pair_lane>(twin_pair_lane::value* low, twin_pair_lane::value x)
+{
+    typedef twin_pair_lane::P P;
+    low->a = P::smaller(P::magnitude(x.b), P::smaller(P::magnitude(x.a), low->a));
+    low->b = low->a;
+}
+#endif
+
 // Flattened, so the values that do not change with the angle are computed
 // once for all the steps.
 __attribute__((flatten)) void decide_steps_pair(const point_table& points, world_point F,
@@ -13,14 +51,33 @@ __attribute__((flatten)) void decide_steps_pair(const point_table& points, world
                                                 const double* t, int n, int8_t* outcome, int16_t* column,
                                                 int16_t* row)
 {
-    const int groups = n / 2;
-    constexpr int pair_groups = 2 * block_groups;  // 64 steps a block, as the AVX2 code's
+    const int groups = n / block_lane::width;
+    constexpr int pair_groups = steps_a_block / block_lane::width;
+    // Points that fix nothing (the usual case) decided with that shape as a
+    // constant: the code for it has no selections between the lines, and
+    // the reciprocal of line P1P3's x extent is computed once.
+    const sweep_shape plain = {};
+    const bool is_plain = !shape.fixed_row && !shape.fixed_column && !shape.g_from_line_b && !shape.x_from_line_b;
     for (int i = 0; i < groups; i += pair_groups) {
-        const int first = 2 * i;
+        const int first = block_lane::width * i;
+        step_directions here;
+        if (directions != nullptr)
+            here = {directions->cosines + first, directions->sines + first, directions->known};
+        const int block = std::min(pair_groups, groups - i);
+        if (is_plain)
+            decide_block<block_lane>(points, F, plain, directions != nullptr ? &here : nullptr, t + first, block,
+                                    outcome + first, column + first, row + first);
+        else
+            decide_block<block_lane>(points, F, shape, directions != nullptr ? &here : nullptr, t + first, block,
+                                    outcome + first, column + first, row + first);
+    }
+    // The last two steps where n is not a multiple of the block lane's width.
+    const int first = groups * block_lane::width;
+    if (first < n) {
         step_directions here;
         if (directions != nullptr)
             here = {directions->cosines + first, directions->sines + first, directions->known};
         decide_block<pair_lane>(points, F, shape, directions != nullptr ? &here : nullptr, t + first,
-                         std::min(pair_groups, groups - i), outcome + first, column + first, row + first);
+                                (n - first) / pair_lane::width, outcome + first, column + first, row + first);
     }
 }

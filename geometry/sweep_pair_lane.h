@@ -64,8 +64,21 @@ struct generic_pair_lane {
 #endif
     }
     // The larger and the smaller; b where a is NaN.
+#if defined(__wasm_simd128__)
+    // pmax(b, a) is b < a ? a : b, pmin(b, a) is a < b ? a : b: one
+    // instruction each (maxpd, minpd) where the page runs.
+    static value larger(value a, value b)
+    {
+        return bits_as<value>(wasm_f64x2_pmax(bits_as<v128_t>(b), bits_as<v128_t>(a)));
+    }
+    static value smaller(value a, value b)
+    {
+        return bits_as<value>(wasm_f64x2_pmin(bits_as<v128_t>(b), bits_as<v128_t>(a)));
+    }
+#else
     static value larger(value a, value b) { return pick(a > b, a, b); }
     static value smaller(value a, value b) { return pick(a < b, a, b); }
+#endif
     static value magnitude(value a)
     {
         return bits_as<value>(bits_as<mask>(a) & (mask{0, 0} + INT64_MAX));
@@ -103,10 +116,28 @@ struct generic_pair_lane {
     static mask either(mask a, mask b) { return a | b; }
     static mask but_not(mask a, mask b) { return a & ~b; }
     static mask none() { return mask{0, 0}; }
+#if defined(__wasm_simd128__)
+    static bool every(mask m) { return wasm_i64x2_bitmask(bits_as<v128_t>(m)) == 3; }
+#else
     static bool every(mask m) { return (m[0] & m[1]) != 0; }
+#endif
     static void store_outcome(mask decided, mask plots, value cx, value cy, int8_t* outcome,
                               int16_t* column, int16_t* row)
     {
+#if defined(__wasm_simd128__)
+        if (wasm_i64x2_bitmask(bits_as<v128_t>(decided & plots)) == 3) {
+            // Both plot (the common case): the pixels truncated and packed to
+            // 16 bits in the vector (in range, so nothing saturates).
+            const v128_t pixels = wasm_i16x8_narrow_i32x4(wasm_i32x4_trunc_sat_f64x2_zero(bits_as<v128_t>(cx)),
+                                                          wasm_i32x4_trunc_sat_f64x2_zero(bits_as<v128_t>(cy)));
+            const int32_t columns = wasm_i32x4_extract_lane(pixels, 0), rows = wasm_i32x4_extract_lane(pixels, 2);
+            const int16_t both_plot = 0x0101 * step_plots_pixel;
+            std::memcpy(column, &columns, sizeof columns);
+            std::memcpy(row, &rows, sizeof rows);
+            std::memcpy(outcome, &both_plot, sizeof both_plot);
+            return;
+        }
+#endif
         for (int lane = 0; lane < 2; ++lane) {
             if (decided[lane] == 0) {
                 outcome[lane] = step_undecided;
@@ -188,5 +219,50 @@ typedef sse2_lane pair_lane;
 #else
 typedef generic_pair_lane pair_lane;
 #endif
+
+// Four steps as two 128-bit vectors, each operation done on both: the same
+// operations on each step as pair_lane's, with two independent chains for
+// the processor to overlap, and each constant and each recorded magnitude
+// loaded once for four steps.
+struct twin_pair_lane {
+    typedef pair_lane P;
+    struct value {
+        P::value a, b;
+    };
+    struct mask {
+        P::mask a, b;
+    };
+    static constexpr int width = 2 * P::width;
+    static value all(double v) { return {P::all(v), P::all(v)}; }
+    static value load(const double* p) { return {P::load(p), P::load(p + P::width)}; }
+    static value add(value x, value y) { return {P::add(x.a, y.a), P::add(x.b, y.b)}; }
+    static value sub(value x, value y) { return {P::sub(x.a, y.a), P::sub(x.b, y.b)}; }
+    static value mul(value x, value y) { return {P::mul(x.a, y.a), P::mul(x.b, y.b)}; }
+    static value div(value x, value y) { return {P::div(x.a, y.a), P::div(x.b, y.b)}; }
+    static value mul_add(value x, value y, value z) { return {P::mul_add(x.a, y.a, z.a), P::mul_add(x.b, y.b, z.b)}; }
+    static value pick(mask m, value x, value y) { return {P::pick(m.a, x.a, y.a), P::pick(m.b, x.b, y.b)}; }
+    static value larger(value x, value y) { return {P::larger(x.a, y.a), P::larger(x.b, y.b)}; }
+    static value smaller(value x, value y) { return {P::smaller(x.a, y.a), P::smaller(x.b, y.b)}; }
+    static value magnitude(value x) { return {P::magnitude(x.a), P::magnitude(x.b)}; }
+    static value toward_zero(value x) { return {P::toward_zero(x.a), P::toward_zero(x.b)}; }
+    static value negate_where(mask m, value x) { return {P::negate_where(m.a, x.a), P::negate_where(m.b, x.b)}; }
+    static value keep(mask m, value x) { return {P::keep(m.a, x.a), P::keep(m.b, x.b)}; }
+    static mask greater(value x, value y) { return {P::greater(x.a, y.a), P::greater(x.b, y.b)}; }
+    static mask less(value x, value y) { return {P::less(x.a, y.a), P::less(x.b, y.b)}; }
+    static mask at_most(value x, value y) { return {P::at_most(x.a, y.a), P::at_most(x.b, y.b)}; }
+    static mask equal(value x, value y) { return {P::equal(x.a, y.a), P::equal(x.b, y.b)}; }
+    static mask differ(value x, value y) { return {P::differ(x.a, y.a), P::differ(x.b, y.b)}; }
+    static mask both(mask x, mask y) { return {P::both(x.a, y.a), P::both(x.b, y.b)}; }
+    static mask either(mask x, mask y) { return {P::either(x.a, y.a), P::either(x.b, y.b)}; }
+    static mask but_not(mask x, mask y) { return {P::but_not(x.a, y.a), P::but_not(x.b, y.b)}; }
+    static mask none() { return {P::none(), P::none()}; }
+    static bool every(mask m) { return P::every(P::both(m.a, m.b)); }
+    static void store_outcome(mask decided, mask plots, value cx, value cy, int8_t* outcome,
+                              int16_t* column, int16_t* row)
+    {
+        P::store_outcome(decided.a, plots.a, cx.a, cy.a, outcome, column, row);
+        P::store_outcome(decided.b, plots.b, cx.b, cy.b, outcome + P::width, column + P::width, row + P::width);
+    }
+};
 
 }  // namespace
