@@ -39,7 +39,7 @@ struct alignas(64) slot {
     int8_t owner = 0;  // the thread whose slot it is
     int n = 0;
     int undecided = 0;
-    sweep_block b;
+    alignas(64) sweep_block b;
 };
 slot ring[max_threads][slots_per_thread];
 
