@@ -25,30 +25,32 @@ constexpr bool sanitized = false;
 #endif
 constexpr size_t stack_size = sanitized ? 4 << 20 : 256 << 10;
 
-// Each thread that computes (0 the caller, then the workers) has its own
+// Each thread that computes (seat 0 the caller, then the workers) has its own
 // slots, so that a thread writes its blocks again and again into the same
 // memory, which stays in its cache, and the caller's own blocks are in its
-// cache when it hands them on; enough of them that a worker seldom waits for
-// the caller to hand on a block. A slot is free, being filled, or ready; its
-// state is under the lock, its block is written by its thread outside the
-// lock and read by the caller once the slot is ready.
-constexpr int slots_per_thread = 8;
+// cache when it hands them on. The slots are shared out evenly among the
+// threads of a sweep: the fewer the threads, the more blocks each may finish
+// ahead of the caller before it waits, as while the caller is kept from its
+// processor. A slot is free, being filled, or ready; its state is under the
+// lock, its block is written by its thread outside the lock and read by the
+// caller once the slot is ready.
+constexpr int slot_count = 64;
 enum slot_state : int8_t { slot_free, slot_filling, slot_ready };
 struct alignas(64) slot {
     slot_state state = slot_free;
-    int8_t owner = 0;  // the thread whose slot it is
+    int8_t owner = 0;  // the seat whose slot it is
     int n = 0;
     int undecided = 0;
-    sweep_block b;
+    alignas(64) sweep_block b;
 };
-slot ring[max_threads][slots_per_thread];
+slot ring[slot_count];
 
 // The blocks between the caller's next one and the first that no thread has
 // taken are in slots or in the hands of a thread waiting for a slot of its
-// own: at most max_threads * (slots_per_thread + 1), so fewer than window.
-// where[k % window] is the slot of block k once it is ready.
+// own: at most slot_count + max_threads, so fewer than window. where[k %
+// window] is the slot of block k once it is ready.
 constexpr int window = 128;
-static_assert(window > max_threads * (slots_per_thread + 1));
+static_assert(window > slot_count + max_threads);
 alignas(64) slot* where[window];
 
 // The sweep in progress, all under the lock. A worker joins a sweep only
@@ -67,13 +69,14 @@ struct alignas(64) sweep_state {
     int64_t awaited = -1;     // the block the caller sleeps for, -1 when it does not
     int seats = 0;            // workers that may still join
     int busy = 0;             // workers inside the sweep
+    int slots_each = 0;       // seat i's slots: ring[i * slots_each] onwards
 };
 sweep_state current;
 
 alignas(64) pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t opened = PTHREAD_COND_INITIALIZER;  // workers wait here between sweeps
 pthread_cond_t filled = PTHREAD_COND_INITIALIZER;  // the caller: its block is ready, or a worker left
-pthread_cond_t freed[max_threads];                 // thread i: a slot of its own is free, or the sweep closed
+pthread_cond_t freed[max_threads];                 // seat i: a slot of its own is free, or the sweep closed
 
 int started = 0;        // workers made
 int create_error = 0;   // the last failed pthread_create's
@@ -81,12 +84,12 @@ alignas(64) unsigned char stacks[max_workers][stack_size];
 
 int chosen = 0;  // 0: not set
 
-// A free slot of thread i, or null. Under the lock.
+// A free slot of seat i (0 the caller), or null. Under the lock.
 slot* free_slot(int i)
 {
-    for (slot& s : ring[i])
-        if (s.state == slot_free)
-            return &s;
+    for (int j = i * current.slots_each; j < (i + 1) * current.slots_each; ++j)
+        if (ring[j].state == slot_free)
+            return &ring[j];
     return nullptr;
 }
 
@@ -109,9 +112,9 @@ void fill(int64_t k, slot& s)
         pthread_cond_signal(&filled);
 }
 
-// Worker i takes blocks until none is left or the sweep is closed; while its
-// slots are all in use it waits for the caller to free one. Called with the
-// lock held.
+// The worker in seat i takes blocks until none is left or the sweep is
+// closed; while its slots are all in use it waits for the caller to free
+// one. Called with the lock held.
 void work_on_sweep(int i)
 {
     while (!current.stop && current.next_block < current.blocks) {
@@ -125,9 +128,8 @@ void work_on_sweep(int i)
     }
 }
 
-void* worker(void* index)
+void* worker(void*)
 {
-    const int i = static_cast<int>(reinterpret_cast<intptr_t>(index));
     // A sweep opened before this thread first ran is joined too.
     int64_t seen = 0;
     pthread_mutex_lock(&lock);
@@ -137,9 +139,12 @@ void* worker(void* index)
         seen = current.generation;
         if (!current.open || current.seats == 0)
             continue;
-        --current.seats;
+        // The workers that join a sweep take its seats from the last down to
+        // 1 (the caller's is 0): the seat is the thread's index for its slots
+        // and the condition it waits on.
+        const int seat = current.seats--;
         ++current.busy;
-        work_on_sweep(i);
+        work_on_sweep(seat);
         if (--current.busy == 0)
             pthread_cond_signal(&filled);
     }
@@ -170,8 +175,7 @@ bool start_workers(int n)
         pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
         pthread_t thread;
         pthread_cond_init(&freed[started + 1], nullptr);
-        const int error = pthread_create(&thread, &attr, worker,
-                                         reinterpret_cast<void*>(static_cast<intptr_t>(started + 1)));
+        const int error = pthread_create(&thread, &attr, worker, nullptr);
         pthread_attr_destroy(&attr);
         if (error != 0) {
             create_error = error;
@@ -250,11 +254,12 @@ int64_t sweep_on_threads(int64_t steps, int threads,
 
     // threads - 1 workers join; the others sleep on.
     pthread_mutex_lock(&lock);
-    for (int i = 0; i < max_threads; ++i)
-        for (slot& s : ring[i]) {
-            s.state = slot_free;
-            s.owner = static_cast<int8_t>(i);
-        }
+    const int computing = 1 + std::min(threads - 1, started);
+    current.slots_each = slot_count / computing;
+    for (int j = 0; j < slot_count; ++j) {
+        ring[j].state = slot_free;
+        ring[j].owner = static_cast<int8_t>(j / current.slots_each);
+    }
     for (slot*& w : where)
         w = nullptr;
     current.steps = steps;
@@ -264,7 +269,7 @@ int64_t sweep_on_threads(int64_t steps, int threads,
     current.next_block = 0;
     current.stop = false;
     current.awaited = -1;
-    current.seats = std::min(threads - 1, started);
+    current.seats = computing - 1;
     current.open = true;
     ++current.generation;
     if (current.seats == started)

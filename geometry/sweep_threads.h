@@ -11,13 +11,18 @@
 constexpr int block_steps = 4096;
 
 // The outcome of a block of steps: the angles, and for each step whether it
-// plots and its pixel (see sweep_vector.h).
+// plots and its pixel (see sweep_vector.h); and, listed where the block is
+// computed, the steps that plot a pixel other than the step before them
+// that plots, so that the thread handing the block on reads those alone and
+// not the whole block from another processor's cache.
 struct sweep_block {
-    double t[block_steps];
     double next_angle;  // the angle of the step after the block; NaN if the sweep ends there
+    int visits;         // steps in visit_step
+    double t[block_steps];
     int8_t outcome[block_steps];
     int16_t column[block_steps];
     int16_t row[block_steps];
+    int16_t visit_step[block_steps];  // in increasing order
 };
 
 // Threads a long sweep computes on, the calling thread among them: the

@@ -276,11 +276,41 @@ struct sweep_job {
     bool can_plot;  // a pivot, and a turning line through it (turning_line_formed)
 };
 
-int planned_block(int64_t first, int n, sweep_block* b, const void* job)
+// Lists in b->visit_step the steps of the decided block that plot: the
+// first, and each after it whose pixel differs from that of the step before
+// it that plots. Only these can be handed on. The steps go by in groups
+// where none of them can be listed, tested all at once.
+void list_visits(sweep_block* b, int n)
 {
-    const sweep_job& j = *static_cast<const sweep_job*>(job);
-    fill_angles(plan, first, n, b->t);
-    b->next_angle = planned_angle(first + n);
+    constexpr int group = 32;
+    int listed = 0;
+    int i = 0;
+    while (i < n && b->outcome[i] != step_plots_pixel)
+        ++i;
+    if (i < n)
+        b->visit_step[listed++] = static_cast<int16_t>(i++);
+    while (i < n) {
+        const int16_t x = b->column[b->visit_step[listed - 1]];
+        const int16_t y = b->row[b->visit_step[listed - 1]];
+        if (n - i >= group) {
+            int differs = 0;
+            for (int k = i; k < i + group; ++k)
+                differs |= (b->outcome[k] == step_plots_pixel) & ((b->column[k] != x) | (b->row[k] != y));
+            if (differs == 0) {
+                i += group;
+                continue;
+            }
+        }
+        while (i < n && !(b->outcome[i] == step_plots_pixel && (b->column[i] != x || b->row[i] != y)))
+            ++i;
+        if (i < n)
+            b->visit_step[listed++] = static_cast<int16_t>(i++);
+    }
+    b->visits = listed;
+}
+
+int decided_block(int64_t first, int n, sweep_block* b, const sweep_job& j)
+{
     if (!j.can_plot) {
         for (int i = 0; i < n; ++i)
             b->outcome[i] = step_plots_nothing;
@@ -292,6 +322,15 @@ int planned_block(int64_t first, int n, sweep_block* b, const void* job)
     return run_block(*j.points, j.F, j.shape, &here, n, b, first);
 }
 
+int planned_block(int64_t first, int n, sweep_block* b, const void* job)
+{
+    fill_angles(plan, first, n, b->t);
+    b->next_angle = planned_angle(first + n);
+    const int undecided = decided_block(first, n, b, *static_cast<const sweep_job*>(job));
+    list_visits(b, n);
+    return undecided;
+}
+
 struct sweep_visit {
     void (*visit)(int16_t px, int16_t py, void* context);
     void* context;
@@ -301,27 +340,28 @@ struct sweep_visit {
     int16_t last_x, last_y;
 };
 
-// Hands the block's pixels on in order, with the looks between them. A
+// Hands the block's listed pixels on in order, with the looks between them. A
 // pixel equal to the one just handed on is not handed on again: plotting it
 // twice in a row draws nothing new.
 bool take_block(const sweep_block& b, int n, int64_t first, void* context, int* taken)
 {
     sweep_visit& v = *static_cast<sweep_visit*>(context);
+    int listed = 0;
     int i = 0;
     while (i < n) {
         // Up to the next look, after the step whose count is a multiple of every.
         const int64_t next_look = (first + i) / v.every * v.every + v.every;
         const int end = static_cast<int>(std::min<int64_t>(n, next_look - first));
-        for (; i < end; ++i) {
-            if (b.outcome[i] != step_plots_pixel)
-                continue;
-            if (v.have_last && b.column[i] == v.last_x && b.row[i] == v.last_y)
+        for (; listed < b.visits && b.visit_step[listed] < end; ++listed) {
+            const int k = b.visit_step[listed];
+            if (v.have_last && b.column[k] == v.last_x && b.row[k] == v.last_y)
                 continue;
             v.have_last = true;
-            v.last_x = b.column[i];
-            v.last_y = b.row[i];
+            v.last_x = b.column[k];
+            v.last_y = b.row[k];
             v.visit(v.last_x, v.last_y, v.context);
         }
+        i = end;
         if (first + i == next_look) {
             const double next = i < n ? b.t[i] : b.next_angle;
             if (next == next && stop_here(v.watch, next_look, next)) {
@@ -397,6 +437,7 @@ int64_t sweep_conic_pixels(const point_table& points,
             for (int i = 0; i < n; ++i)
                 block.outcome[i] = step_plots_nothing;
         }
+        list_visits(&block, n);
         int taken = 0;
         const bool go_on = take_block(block, n, steps, &taker, &taken);
         steps += taken;

@@ -23,7 +23,10 @@
 
 #include "app/pass.h"
 #include "base/program_values.h"
+#include "geometry/sweep_angles.h"
 #include "geometry/sweep_threads.h"
+#include "geometry/sweep_vector.h"
+#include "geometry/tracing.h"
 #include "host/display.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -76,7 +79,7 @@ struct figures {
     int create_error = 0;
     int process_threads = 0;  // after start-up
     pass_figures one, many;
-    double machine = 0;  // the floor's CPU a thread with threads at once, over one alone
+    double machine = 0;  // the same decisions' CPU on that many threads sharing nothing, over one thread's
 };
 
 void time_pass(pass_figures* p, int passes)
@@ -96,45 +99,49 @@ void time_pass(pass_figures* p, int passes)
     p->switches += (u1.ru_nvcsw - u0.ru_nvcsw) / passes;
 }
 
-// The machine's own share, beside the sweep: a loop over a private buffer,
-// its CPU time on one thread alone, then the mean on each of `threads`
-// threads running it at once. Threads that share nothing still pay for
-// sharing the processor's caches, memory and clock.
-volatile double loop_sink;
+// The machine's own share, beside the sweep: the same blocks of the same
+// sweep decided on `threads` threads at once, each thread every threads-th
+// block into a buffer of its own and nothing handed on, against all of them
+// on one thread; the CPU time of every thread. Threads that share nothing
+// still pay for sharing the processors' caches, memory and clock.
+struct share_job {
+    angle_plan plan;
+    world_point F;
+    sweep_shape shape;
+};
+share_job share;
+volatile int16_t share_sink;
 
-double private_loop_seconds()
+double share_seconds(int first_block, int threads)
 {
     timespec t0, t1;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
-    static thread_local double buffer[8192];
-    double x = 1.0;
-    for (int k = 0; k < 40000; ++k) {
-        for (double& b : buffer)
-            b = x * 0.5 + b * 0.999;
-        x += 1e-12;
+    static thread_local sweep_block b;
+    const int64_t steps = share.plan.steps;
+    for (int64_t first = int64_t{first_block} * block_steps; first < steps;
+         first += int64_t{threads} * block_steps) {
+        const int n = static_cast<int>(std::min<int64_t>(block_steps, steps - first));
+        fill_angles(share.plan, first, n, b.t);
+        decide_steps(ellipse, share.F, b.t, n, b.outcome, b.column, b.row, &share.shape);
     }
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-    loop_sink = buffer[5];
+    share_sink = b.column[0];
     return static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-9;
 }
 
-double machine_share(int threads, int passes)
+void time_share(int threads, double* alone, double* together)
 {
-    double alone = 1e30, together = 1e30;
-    for (int p = 0; p < passes; ++p) {
-        alone = std::min(alone, private_loop_seconds());
-        std::vector<double> each(static_cast<size_t>(threads));
-        std::vector<std::thread> running;
-        for (int i = 0; i < threads; ++i)
-            running.emplace_back([&each, i] { each[static_cast<size_t>(i)] = private_loop_seconds(); });
-        double sum = 0;
-        for (int i = 0; i < threads; ++i) {
-            running[static_cast<size_t>(i)].join();
-            sum += each[static_cast<size_t>(i)];
-        }
-        together = std::min(together, sum / threads);
+    *alone = std::min(*alone, share_seconds(0, 1));
+    std::vector<double> each(static_cast<size_t>(threads));
+    std::vector<std::thread> running;
+    for (int i = 0; i < threads; ++i)
+        running.emplace_back([&each, i, threads] { each[static_cast<size_t>(i)] = share_seconds(i, threads); });
+    double sum = 0;
+    for (int i = 0; i < threads; ++i) {
+        running[static_cast<size_t>(i)].join();
+        sum += each[static_cast<size_t>(i)];
     }
-    return together / alone;
+    *together = std::min(*together, sum);
 }
 
 // In a child restricted to the given processors: start-up as the program's,
@@ -156,15 +163,20 @@ figures measure(int processors, double step, int passes)
         return f;
     select_plot_area();
     angle_step = step;
+    plan_angles(step, &share.plan);
+    intersect_lines(ellipse[2], ellipse[5], ellipse[1], ellipse[4], &share.F);
+    find_sweep_shape(ellipse, share.F, &share.shape);
+    double alone = 1e30, together = 1e30;
     for (int i = 0; i < passes; ++i) {
         use_sweep_threads(1);
         time_pass(&f.one, passes);
         use_sweep_threads(f.threads);
         time_pass(&f.many, passes);
+        time_share(f.threads, &alone, &together);
     }
     closegraph();
     host::use_display(nullptr);
-    f.machine = machine_share(f.threads, passes);
+    f.machine = together / alone;
     return f;
 }
 
@@ -243,8 +255,8 @@ int main(int argc, char** argv)
     }
     std::printf("(ms; processors: the affinity mask; threads: those the sweep computes on, the caller "
                 "among them; process: the process's threads after start-up; sleeps: voluntary context "
-                "switches a pass; machine: the CPU of a loop that shares nothing, on that many threads at once, "
-                "over one thread alone)\n");
+                "switches a pass; machine: the CPU of the same blocks' decisions on that many threads sharing "
+                "nothing, over one thread's)\n");
     std::printf("threads from the affinity mask, at most 8: %s\n",
                 all_started ? "every worker started" : "SOME WORKERS DID NOT START");
     std::printf("threaded sweep's CPU over one thread's, the largest (target <= 1.15): %.3f; over the "

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/program_values.h"
+#include "base/screen_map.h"
 #include "geometry/tracing.h"
 
 namespace {
@@ -26,6 +27,26 @@ bool log_look(int64_t steps, double next_angle, void* context)
 
 void ignore_point(world_point, void*) {}
 void ignore_pixel(int16_t, int16_t, void*) {}
+
+struct pixel {
+    int16_t x, y;
+    bool operator==(const pixel&) const = default;
+};
+
+// The plain sweep's points as the pixels they fall on, each only when it
+// differs from the one before.
+void collect_mapped(world_point x, void* context)
+{
+    int16_t px = 0, py = 0;
+    auto* pixels = static_cast<std::vector<pixel>*>(context);
+    if (screen_map(x.x, x.y, &px, &py) && (pixels->empty() || !(pixels->back() == pixel{px, py})))
+        pixels->push_back({px, py});
+}
+
+void collect_pixel(int16_t px, int16_t py, void* context)
+{
+    static_cast<std::vector<pixel>*>(context)->push_back({px, py});
+}
 
 const point_table ellipse = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
 
@@ -65,17 +86,28 @@ TEST(SweepWatch, LooksComeEveryIntervalWithTheNextAngle)
     reset_program_values();
 }
 
+// The steps and the pixels up to the look that stops, the same from both
+// sweeps: at looks far apart, and at every one of the first steps, so that
+// some stop falls where the next step plots a new pixel.
 TEST(SweepWatch, LookSaysStop)
 {
     reset_program_values();
-
-    for (const int64_t stop : {int64_t{100}, int64_t{4096 * 3}}) {
+    struct stop_case {
+        int64_t stop, interval;
+    };
+    std::vector<stop_case> cases = {{100, 50}, {4096 * 3, 4096}, {4096 * 5 + 3, 1}};
+    for (int64_t stop = 1; stop <= 200; ++stop)
+        cases.push_back({stop, 1});
+    for (const stop_case& c : cases) {
+        SCOPED_TRACE(c.stop);
         look_log plain, pixels;
-        plain.stop_at = pixels.stop_at = stop;
-        sweep_watch watch = {log_look, &plain, 100 == stop ? 50 : 4096};
-        EXPECT_EQ(sweep_conic(ellipse, ignore_point, nullptr, &watch), stop);
+        plain.stop_at = pixels.stop_at = c.stop;
+        std::vector<pixel> expected, got;
+        sweep_watch watch = {log_look, &plain, c.interval};
+        EXPECT_EQ(sweep_conic(ellipse, collect_mapped, &expected, &watch), c.stop);
         watch.context = &pixels;
-        EXPECT_EQ(sweep_conic_pixels(ellipse, ignore_pixel, nullptr, &watch), stop);
+        EXPECT_EQ(sweep_conic_pixels(ellipse, collect_pixel, &got, &watch), c.stop);
+        ASSERT_TRUE(got == expected);
     }
 }
 
