@@ -111,6 +111,9 @@ const fixed_case fixed_cases[] = {
     // P2 too near P1 in x for X's y from P2P1: X is not held on the row.
     {"lines_on_a_row_p2_above_p1", {{0, 0}, {0, 0.5}, {9e-9, 0.5}, {1, 10}, {1.5, -10}, {2, 0.5}}, 0.01, 1},
     {"lines_on_a_row_beyond_the_screen", {{0, 0}, {0, 700}, {-1, 700}, {1, 701}, {1, 699}, {2, 700}}, 0.01, 0.001},
+    // The last row of the 16-bit range, -32768 (200 - 50 y just above -32769), and just beyond it.
+    {"lines_on_the_last_row", {{0, 0}, {0, 659.38}, {-1, 659.38}, {1, 660.38}, {1, 658.38}, {2, 659.38}}, 0.01, 0.001},
+    {"lines_past_the_last_row", {{0, 0}, {0, 659.38000000000011}, {-1, 659.38000000000011}, {1, 660.38}, {1, 658.38}, {2, 659.38000000000011}}, 0.01, 0.001},
     // The same away from x = 0: G is P1 only up to den's rounding, and X
     // falls on either side of the edge; the exact path decides.
     {"lines_on_a_row_pivot_at_x_1", {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}}, 0.01, 1},
