@@ -70,7 +70,10 @@ void find_sweep_shape(const point_table& P, world_point F, sweep_shape* shape)
         shape->column = column;
     }
     const bool p1p2_usable = std::fabs(rounded(wide(P[1].x) - P[2].x)) >= 1e-8;
-    if (g_y_at_p1 && P[2].y == P[1].y && !shape->fixed_column && (!g_at_p1 || p1p2_usable)) {
+    // Never with the fixed column: that needs G.x = P2.x = P1.x = 0, so
+    // either G = P1 (line P1P2 then has no length) or P3.x = 0 (line P1P3
+    // has none, and G's y comes from the turning line).
+    if (g_y_at_p1 && P[2].y == P[1].y && (!g_at_p1 || p1p2_usable)) {
         shape->fixed_row = true;
         shape->row_on_line_a = !g_at_p1;
         shape->row_exists = screen_map(0.0, P[2].y, &column, &row) != 0;

@@ -111,6 +111,9 @@ const fixed_case fixed_cases[] = {
     // P2 too near P1 in x for X's y from P2P1: X is not held on the row.
     {"lines_on_a_row_p2_above_p1", {{0, 0}, {0, 0.5}, {9e-9, 0.5}, {1, 10}, {1.5, -10}, {2, 0.5}}, 0.01, 1},
     {"lines_on_a_row_beyond_the_screen", {{0, 0}, {0, 700}, {-1, 700}, {1, 701}, {1, 699}, {2, 700}}, 0.01, 0.001},
+    // The last row of the 16-bit range, -32768 (200 - 50 y just above -32769), and just beyond it.
+    {"lines_on_the_last_row", {{0, 0}, {0, 659.38}, {-1, 659.38}, {1, 660.38}, {1, 658.38}, {2, 659.38}}, 0.01, 0.001},
+    {"lines_past_the_last_row", {{0, 0}, {0, 659.38000000000011}, {-1, 659.38000000000011}, {1, 660.38}, {1, 658.38}, {2, 659.38000000000011}}, 0.01, 0.001},
     // The same away from x = 0: G is P1 only up to den's rounding, and X
     // falls on either side of the edge; the exact path decides.
     {"lines_on_a_row_pivot_at_x_1", {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}}, 0.01, 1},
@@ -125,9 +128,10 @@ const fixed_case fixed_cases[] = {
     // P1, P2, P3 on one row: G keeps P1's y, X is on P2's row where P2G has a length.
     {"lines_p1_p2_p3_on_a_row", {{0, 0}, {1, 0}, {-1, 0}, {0.5, 0}, {0, 1}, {0.3, -1}}, 0.01, 0.001},
     {"lines_p1_p2_p3_on_a_row_off_grid", {{0, 0}, {1.3, 0.62}, {-0.74, 0.62}, {0.2, 0.62}, {0.4, -1.1}, {2.2, 1.5}}, 0.01, 0.001},
-    // The same where the turning line at 90 degrees passes 3e-9 beside P2:
-    // P2G too short for X's y, which comes from P4H there.
-    {"lines_p1_p2_p3_p2g_without_length", {{0, 0}, {1, 0}, {0, 0}, {0.5, 0}, {-1, -2e4}, {0, 1}}, 0.5, 0.01},
+    // The same where the turning line at the second step passes 5e-9 beside
+    // P2: P2G too short for X's y, which comes from P4H there (X 2.7e-17
+    // above the row's edge, in row 199).
+    {"lines_p1_p2_p3_p2g_without_length", {{0, 0}, {1, 0}, {0, 0}, {0.5, 0}, {-1, -2}, {0, 1}}, 90.0000003, 1},
     // P1, P2, P3 on x = 0: G and X on column 320.
     {"lines_p1_p2_p3_on_column_320", {{0, 0}, {0, 1}, {0, -1}, {0, 0.5}, {1, 0}, {-1, 0.3}}, 0.01, 0.001},
     // P1 = P2 at the pivot: no step finds X.
