@@ -281,11 +281,17 @@ int64_t sweep_on_threads(int64_t steps, int threads,
     // The caller computes a block itself whenever the one it is to hand on
     // next is not ready and a slot of its own is free, and sleeps only when
     // neither: it never waits while there is work, and waits without using
-    // the processor.
+    // the processor. A worker whose slot it frees is woken once the caller
+    // lets go of the lock (or before it computes or sleeps), so that the
+    // worker does not wake only to wait for the lock.
     int64_t handed = 0;
+    int to_wake = 0;  // the seat whose slot the caller freed last; 0: none
     for (int64_t k = 0; k < blocks; ++k) {
         slot*& ready = where[k % window];
         while (ready == nullptr) {
+            if (to_wake != 0)
+                pthread_cond_signal(&freed[to_wake]);
+            to_wake = 0;
             slot* own = current.next_block < blocks ? free_slot(0) : nullptr;
             if (own != nullptr) {
                 fill(current.next_block++, *own);
@@ -298,14 +304,15 @@ int64_t sweep_on_threads(int64_t steps, int threads,
         slot& s = *ready;
         ready = nullptr;
         pthread_mutex_unlock(&lock);
+        if (to_wake != 0)
+            pthread_cond_signal(&freed[to_wake]);
         *undecided += s.undecided;
         int taken = 0;
         const bool going = take(s.b, s.n, k * block_steps, context, &taken);
         handed += taken;
         pthread_mutex_lock(&lock);
         s.state = slot_free;
-        if (s.owner != 0)
-            pthread_cond_signal(&freed[s.owner]);
+        to_wake = s.owner;
         if (!going) {
             *stopped = true;
             break;

@@ -135,7 +135,8 @@ void time_share(int threads, double* alone, double* together)
     std::vector<double> each(static_cast<size_t>(threads));
     std::vector<std::thread> running;
     for (int i = 0; i < threads; ++i)
-        running.emplace_back([&each, i, threads] { each[static_cast<size_t>(i)] = share_seconds(i, threads); });
+        running.emplace_back(
+            [&each, i, threads] { each[static_cast<size_t>(i)] = share_seconds(i, threads); });
     double sum = 0;
     for (int i = 0; i < threads; ++i) {
         running[static_cast<size_t>(i)].join();

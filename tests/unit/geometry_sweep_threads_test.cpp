@@ -1,12 +1,16 @@
 // Sweeps on several threads: blocks handed on whole, in order, from the
 // right sweep, the sweep stopping where the taker says, the workers started
-// and computing, and many short sweeps back to back, each closed part way
+// and computing, the caller woken for the block it is to hand on next, and
+// many short sweeps back to back, each closed part way
 // and the next run whole, against the same sweep on one thread. Built with
 // the thread sanitizer too (ZANTIRO_SANITIZE=thread), where a race between a
 // sweep's end and a worker still in it is reported.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <atomic>
 #include <vector>
@@ -145,6 +149,63 @@ TEST(SweepThreads, EveryWorkerStartsAndComputes)
               steps);
     EXPECT_FALSE(t.wrong);
     EXPECT_GT(blocks_elsewhere.load(), 0);
+}
+
+// The caller's first block waits for a worker to start one, and the
+// worker's first block is done only once the caller sleeps, having computed
+// more blocks since, which fill its own slots while it waits for the
+// worker's: the sweep finishes only if the caller is woken when the block it
+// is to hand on next is done. The caller's state is read from /proc; where
+// it cannot be, the worker waits a while instead.
+pid_t caller_task;
+std::atomic<int> caller_blocks, worker_blocks;
+
+bool caller_sleeps()
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(caller_task));
+    FILE* stat = std::fopen(path, "r");
+    if (stat == nullptr)
+        return false;
+    char state = 0;
+    const bool read = std::fscanf(stat, "%*d (%*[^)]) %c", &state) == 1;
+    std::fclose(stat);
+    return read && state == 'S';
+}
+
+int wait_for_the_caller_to_sleep(int64_t first, int n, sweep_block* b, const void* job)
+{
+    if (gettid() == caller_task) {
+        if (caller_blocks.fetch_add(1) == 0)
+            while (worker_blocks.load() == 0)
+                worker_blocks.wait(0);
+    } else if (worker_blocks.fetch_add(1) == 0) {
+        worker_blocks.notify_all();
+        for (int i = 0; i < 2000 && !(caller_blocks.load() > 1 && caller_sleeps()); ++i)
+            usleep(1000);
+    }
+    return count_steps(first, n, b, job);
+}
+
+TEST(SweepThreads, TheCallerWokenForTheBlockItHandsOnNext)
+{
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    GTEST_SKIP() << "a page without threads makes no workers";
+#endif
+    use_sweep_threads(2);
+    caller_task = gettid();
+    caller_blocks = 0;
+    worker_blocks = 0;
+    const counting_job job = {++sweeps_made};
+    taker t = {job.id, -1};
+    int64_t undecided = 0;
+    bool stopped = false;
+    const int64_t steps = 97 * block_steps + 5;
+    EXPECT_EQ(sweep_on_threads(steps, 2, wait_for_the_caller_to_sleep, &job, take_steps, &t, &undecided,
+                               &stopped),
+              steps);
+    EXPECT_FALSE(t.wrong);
+    use_sweep_threads(8);
 }
 
 // Short sweeps back to back, most closed part way at a different step each
