@@ -52,18 +52,18 @@ __attribute__((flatten)) void decide_steps_pair(const point_table& points, world
                                                 int16_t* row)
 {
     const int groups = n / block_lane::width;
-    constexpr int pair_groups = steps_a_block / block_lane::width;
+    constexpr int groups_a_block = steps_a_block / block_lane::width;
     // Points that fix nothing (the usual case) decided with that shape as a
     // constant: the code for it has no selections between the lines, and
     // the reciprocal of line P1P3's x extent is computed once.
     const sweep_shape plain = {};
     const bool is_plain = !shape.fixed_row && !shape.fixed_column && !shape.g_from_line_b && !shape.x_from_line_b;
-    for (int i = 0; i < groups; i += pair_groups) {
+    for (int i = 0; i < groups; i += groups_a_block) {
         const int first = block_lane::width * i;
         step_directions here;
         if (directions != nullptr)
             here = {directions->cosines + first, directions->sines + first, directions->known};
-        const int block = std::min(pair_groups, groups - i);
+        const int block = std::min(groups_a_block, groups - i);
         if (is_plain)
             decide_block<block_lane>(points, F, plain, directions != nullptr ? &here : nullptr, t + first, block,
                                     outcome + first, column + first, row + first);

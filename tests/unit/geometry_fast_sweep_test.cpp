@@ -99,6 +99,8 @@ const fixed_case fixed_cases[] = {
     {"vertical_lines", {{0, 0}, {1, 0}, {1, 2}, {1, -1}, {-1, 1}, {-1, -2}}, 0.5, 1},
     {"coincident_points", {{0, 0}, {1, 1}, {1, 1}, {-1, 2}, {2, -1}, {0, 3}}, 0.1, 0.001},
     {"step_one_degree", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 1.0, 0.001},
+    // 515 steps: the 128-bit decisions' last two steps after groups of four.
+    {"step_0_7", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 0.7, 0.01},
     // Long sweeps, their angles in blocks.
     {"step_0_002", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 0.002, 0.001},
     // Past 256 degrees the angles go one by one (each sum a tie).

@@ -125,6 +125,45 @@ const shape shapes[] = {
     {"steep_p3p5", {{0, 0}, {-3.1, 0.4}, {0.37, 2.9}, {1.3, -1.7}, {2.2, 1.1}, {1.3000001, 3.3}}},
 };
 
+// Directions at 1 to 2^32 units in the last place on each side of each
+// boundary, and the boundaries themselves; distance: the k of 2^k (0 on one).
+void probes_at_boundaries(const point_table& P, world_point F, std::vector<double>* t, std::vector<int>* distance)
+{
+    const std::vector<double> edges = boundaries(P, F);
+    EXPECT_GT(edges.size(), 20u);
+    for (size_t i = 0; i < edges.size(); ++i) {
+        // Even entries are the low side of an edge, odd ones the high side.
+        const double toward = i % 2 == 0 ? -1e300 : 1e300;
+        for (int k = 0; k <= 32; ++k) {
+            const double d = std::ldexp(1.0, k);
+            double probe = edges[i];
+            // edges[i] moved by 2^k units in the last place away from the edge.
+            const int e = std::ilogb(probe == 0 ? 1.0 : probe) - 52;
+            probe = probe + std::copysign(std::ldexp(d, e), toward);
+            if (probe < 0 || probe > 360)
+                continue;
+            t->push_back(probe);
+            distance->push_back(k);
+        }
+        t->push_back(edges[i]);
+        distance->push_back(0);
+    }
+}
+
+// A decided step's outcome against the exact step's.
+void expect_exact_outcome(const point_table& P, world_point F, double t, int8_t outcome, int16_t column,
+                          int16_t row)
+{
+    const trail x = exact_trail(P, F, t);
+    if (outcome == step_plots_pixel) {
+        EXPECT_EQ(x.stage, 4) << "t " << t;
+        EXPECT_EQ(column, x.px) << "t " << t;
+        EXPECT_EQ(row, x.py) << "t " << t;
+    } else {
+        EXPECT_NE(x.stage, 4) << "t " << t;
+    }
+}
+
 class SweepBound : public ::testing::TestWithParam<int> {
 protected:
     void TearDown() override { allow_decision_lanes(4); }
@@ -139,28 +178,9 @@ TEST_P(SweepBound, DecidedStepsAgreeWithTheExactPathAtItsBoundaries)
         const point_table& P = sh.points;
         world_point F;
         ASSERT_TRUE(intersect_lines(P[2], P[5], P[1], P[4], &F));
-        const std::vector<double> edges = boundaries(P, F);
-        EXPECT_GT(edges.size(), 20u);
         std::vector<double> t;
         std::vector<int> distance;
-        for (size_t i = 0; i < edges.size(); ++i) {
-            // Even entries are the low side of an edge, odd ones the high side.
-            const double toward = i % 2 == 0 ? -1e300 : 1e300;
-            double probe = edges[i];
-            for (int k = 0; k <= 32; ++k) {
-                const double d = std::ldexp(1.0, k);
-                probe = edges[i];
-                // edges[i] moved by 2^k units in the last place away from the edge.
-                const int e = std::ilogb(probe == 0 ? 1.0 : probe) - 52;
-                probe = probe + std::copysign(std::ldexp(d, e), toward);
-                if (probe < 0 || probe > 360)
-                    continue;
-                t.push_back(probe);
-                distance.push_back(k);
-            }
-            t.push_back(edges[i]);
-            distance.push_back(0);
-        }
+        probes_at_boundaries(P, F, &t, &distance);
         std::vector<int8_t> outcome(t.size());
         std::vector<int16_t> column(t.size()), row(t.size());
         decide_steps(P, F, t.data(), static_cast<int>(t.size()), outcome.data(), column.data(),
@@ -173,20 +193,66 @@ TEST_P(SweepBound, DecidedStepsAgreeWithTheExactPathAtItsBoundaries)
                 continue;
             ++decided;
             far_decided += far;
-            const trail x = exact_trail(P, F, t[i]);
-            if (outcome[i] == step_plots_pixel) {
-                EXPECT_EQ(x.stage, 4) << "t " << t[i];
-                EXPECT_EQ(column[i], x.px) << "t " << t[i];
-                EXPECT_EQ(row[i], x.py) << "t " << t[i];
-            } else {
-                EXPECT_NE(x.stage, 4) << "t " << t[i];
-            }
+            expect_exact_outcome(P, F, t[i], outcome[i], column[i], row[i]);
         }
     }
     std::printf("%ld probes, %ld decided; %ld at 2^24 ulps or more, %ld decided\n", probes,
                 decided, far_probes, far_decided);
     EXPECT_GT(decided, probes / 3);
     EXPECT_GT(far_decided, far_probes * 9 / 10);
+}
+
+// The same probes among steps whose values are far smaller: in each run of
+// four steps two probes and two steps at the direction where X is nearest
+// the origin, the probes first in every run and then last, so that a
+// block's bound taken from some of its steps only is too small for the
+// others.
+TEST_P(SweepBound, DecidedStepsAgreeWithTheExactPathBesideSmallerSteps)
+{
+    allow_decision_lanes(GetParam());
+    long decided = 0;
+    for (const shape& sh : shapes) {
+        SCOPED_TRACE(sh.name);
+        const point_table& P = sh.points;
+        world_point F;
+        ASSERT_TRUE(intersect_lines(P[2], P[5], P[1], P[4], &F));
+        double quiet = 0, nearest = 1e300;
+        for (double a = 0; a <= 360; a += 0.25) {
+            double c, s;
+            sweep_direction(a, &c, &s);
+            const world_point M = {rounded(wide(c) * 2.0f + F.x), rounded(wide(s) * 2.0f + F.y)};
+            world_point G, H, X;
+            if (intersect_lines(P[1], P[3], F, M, &G) && intersect_lines(F, M, P[3], P[5], &H) &&
+                intersect_lines(P[2], G, P[4], H, &X) && std::hypot(X.x, X.y) < nearest) {
+                nearest = std::hypot(X.x, X.y);
+                quiet = a;
+            }
+        }
+        std::vector<double> probes;
+        std::vector<int> distance;
+        probes_at_boundaries(P, F, &probes, &distance);
+        for (const bool probes_first : {true, false}) {
+            std::vector<double> t;
+            for (size_t i = 0; i + 1 < probes.size(); i += 2) {
+                if (!probes_first)
+                    t.insert(t.end(), {quiet, quiet});
+                t.insert(t.end(), {probes[i], probes[i + 1]});
+                if (probes_first)
+                    t.insert(t.end(), {quiet, quiet});
+            }
+            std::vector<int8_t> outcome(t.size());
+            std::vector<int16_t> column(t.size()), row(t.size());
+            decide_steps(P, F, t.data(), static_cast<int>(t.size()), outcome.data(), column.data(),
+                         row.data());
+            for (size_t i = 0; i < t.size(); ++i) {
+                if (outcome[i] == step_undecided)
+                    continue;
+                ++decided;
+                expect_exact_outcome(P, F, t[i], outcome[i], column[i], row[i]);
+            }
+        }
+    }
+    EXPECT_GT(decided, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lanes, SweepBound, ::testing::Values(1, 4),
