@@ -236,27 +236,73 @@ struct sweep_visit {
     int16_t last_x, last_y;
 };
 
+// Steps passed over together where none changes the pixel.
+constexpr int unchanged_run = 16;
+
+// The column and row of a pixel in one word.
+uint32_t pixel_key(int16_t x, int16_t y)
+{
+    return static_cast<uint32_t>(static_cast<uint16_t>(x)) << 16 | static_cast<uint16_t>(y);
+}
+
+// The steps i .. end - 1 of the block whose pixel is handed on, in order, into
+// fresh: those that plot a pixel other than the one plotted just before
+// (by v's last pixel for the first). Selected without a branch per step, so
+// that where the pixel changes costs no misprediction. Returns their count.
+int fresh_steps(const sweep_block& b, int i, int end, const sweep_visit& v, int16_t* fresh)
+{
+    uint32_t last = pixel_key(v.last_x, v.last_y);
+    bool have_last = v.have_last;
+    int count = 0;
+    while (i < end) {
+        // Most runs of steps stay on one pixel: a run none of whose pixels
+        // differs from the last is passed over at once, in vector compares
+        // (a step that plots nothing hands nothing on, whatever its pixel).
+        if (have_last && i + unchanged_run <= end) {
+            const uint16_t last_x = static_cast<uint16_t>(last >> 16), last_y = static_cast<uint16_t>(last);
+            uint16_t other = 0;
+#pragma GCC unroll 1
+            for (int j = i; j < i + unchanged_run; ++j)
+                other |= static_cast<uint16_t>((static_cast<uint16_t>(b.column[j]) ^ last_x) |
+                                               (static_cast<uint16_t>(b.row[j]) ^ last_y));
+            if (other == 0) {
+                i += unchanged_run;
+                continue;
+            }
+        }
+        const int run_end = std::min(end, i + unchanged_run);
+        for (; i < run_end; ++i) {
+            const bool plots = b.outcome[i] == step_plots_pixel;
+            const uint32_t key = pixel_key(b.column[i], b.row[i]);
+            fresh[count] = static_cast<int16_t>(i);
+            count += plots & (!have_last | (key != last));
+            last = plots ? key : last;
+            have_last |= plots;
+        }
+    }
+    return count;
+}
+
 // Hands the block's pixels on in order, with the looks between them. A
 // pixel equal to the one just handed on is not handed on again: plotting it
 // twice in a row draws nothing new.
 bool take_block(const sweep_block& b, int n, int64_t first, void* context, int* taken)
 {
     sweep_visit& v = *static_cast<sweep_visit*>(context);
+    int16_t fresh[block_steps];
     int i = 0;
     while (i < n) {
         // Up to the next look, after the step whose count is a multiple of every.
         const int64_t next_look = (first + i) / v.every * v.every + v.every;
         const int end = static_cast<int>(std::min<int64_t>(n, next_look - first));
-        for (; i < end; ++i) {
-            if (b.outcome[i] != step_plots_pixel)
-                continue;
-            if (v.have_last && b.column[i] == v.last_x && b.row[i] == v.last_y)
-                continue;
+        const int count = fresh_steps(b, i, end, v, fresh);
+        for (int k = 0; k < count; ++k) {
             v.have_last = true;
-            v.last_x = b.column[i];
-            v.last_y = b.row[i];
+            v.last_x = b.column[fresh[k]];
+            v.last_y = b.row[fresh[k]];
             v.visit(v.last_x, v.last_y, v.context);
         }
+        i = end;
         if (first + i == next_look) {
             const double next = i < n ? b.t[i] : b.next_angle;
             if (next == next && stop_here(v.watch, next_look, next)) {
