@@ -255,17 +255,20 @@ int fresh_steps(const sweep_block& b, int i, int end, const sweep_visit& v, int1
     bool have_last = v.have_last;
     int count = 0;
     while (i < end) {
-        // Most runs of steps stay on one pixel: a run none of whose pixels
-        // differs from the last is passed over at once, in vector compares
-        // (a step that plots nothing hands nothing on, whatever its pixel).
-        if (have_last && i + unchanged_run <= end) {
+        // Most runs of steps stay on one pixel, or plot nothing: such a run
+        // is passed over at once, in vector compares (a step that plots
+        // nothing hands nothing on, whatever its pixel).
+        if (i + unchanged_run <= end) {
             const uint16_t last_x = static_cast<uint16_t>(last >> 16), last_y = static_cast<uint16_t>(last);
-            uint16_t other = 0;
+            uint16_t other = have_last ? 0 : 1;
+            uint8_t plots = 0;
 #pragma GCC unroll 1
-            for (int j = i; j < i + unchanged_run; ++j)
+            for (int j = i; j < i + unchanged_run; ++j) {
                 other |= static_cast<uint16_t>((static_cast<uint16_t>(b.column[j]) ^ last_x) |
                                                (static_cast<uint16_t>(b.row[j]) ^ last_y));
-            if (other == 0) {
+                plots |= static_cast<uint8_t>(b.outcome[j] == step_plots_pixel);
+            }
+            if (other == 0 || plots == 0) {
                 i += unchanged_run;
                 continue;
             }
