@@ -261,15 +261,29 @@ int fresh_steps(const sweep_block& b, int i, int end, const sweep_visit& v, int1
         if (i + unchanged_run <= end) {
             const uint16_t last_x = static_cast<uint16_t>(last >> 16), last_y = static_cast<uint16_t>(last);
             uint16_t other = have_last ? 0 : 1;
-            uint8_t plots = 0;
+            uint8_t plots = 0, not_plots = 0;
 #pragma GCC unroll 1
             for (int j = i; j < i + unchanged_run; ++j) {
                 other |= static_cast<uint16_t>((static_cast<uint16_t>(b.column[j]) ^ last_x) |
                                                (static_cast<uint16_t>(b.row[j]) ^ last_y));
                 plots |= static_cast<uint8_t>(b.outcome[j] == step_plots_pixel);
+                not_plots |= static_cast<uint8_t>(b.outcome[j] != step_plots_pixel);
             }
             if (other == 0 || plots == 0) {
                 i += unchanged_run;
+                continue;
+            }
+            if (not_plots == 0) {
+                // Every step plots: the one before each is the last plotted.
+                fresh[count] = static_cast<int16_t>(i);
+                count += !have_last | (pixel_key(b.column[i], b.row[i]) != last);
+                for (int j = i + 1; j < i + unchanged_run; ++j) {
+                    fresh[count] = static_cast<int16_t>(j);
+                    count += pixel_key(b.column[j], b.row[j]) != pixel_key(b.column[j - 1], b.row[j - 1]);
+                }
+                i += unchanged_run;
+                last = pixel_key(b.column[i - 1], b.row[i - 1]);
+                have_last = true;
                 continue;
             }
         }
