@@ -422,9 +422,9 @@ void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape,
 // as they were (larger and smaller keep them), and reaches the step's pixel
 // value, which is then not decided; an infinity makes the bounds infinite.
 
-// Groups of L::width steps in a block: 64 steps at most (a block wider
-// than that gains little and loosens the bound).
-constexpr int block_groups = 16;
+// Groups of L::width steps in a block: 128 steps with four lanes (a block
+// wider than that gains little and loosens the bound).
+constexpr int block_groups = 32;
 constexpr int most_block_groups = 64;
 // What intersect_values does not record at each step: the extents of line a
 // or b (the same at every step, or recorded by another intersection, which

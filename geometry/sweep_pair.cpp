@@ -14,7 +14,7 @@ __attribute__((flatten)) void decide_steps_pair(const point_table& points, world
                                                 int16_t* row)
 {
     const int groups = n / 2;
-    constexpr int pair_groups = 2 * block_groups;  // 64 steps a block, as the AVX2 code's
+    constexpr int pair_groups = 2 * block_groups;  // 128 steps a block, as the AVX2 code's
     for (int i = 0; i < groups; i += pair_groups) {
         const int first = 2 * i;
         step_directions here;
