@@ -417,11 +417,16 @@ void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape,
 // A block of steps decided with one bound per node for the whole block,
 // lane by lane: each lane's bound covers every step that the lane holds in
 // the block. First the steps' values, in the same operations as above (so
-// the same doubles), recording for each sum, difference and reciprocal the
-// largest magnitude (and for den and dxa the smallest); then the bounds of
+// the same doubles), recording for each sum and difference the largest
+// magnitude (and for den and the x extents the smallest), once for a node
+// that holds the same doubles at every step (a fixed line, y3 - y1) or in
+// two intersections (H's line a is G's line b); then the bounds of
 // decide_lanes evaluated once on those magnitudes (a product's magnitude
-// is at most the product of its operands'); then each step's pixel against
-// the block's bound. Every bound formula above is non-decreasing in each
+// is at most the product of its operands', a reciprocal's is that of its
+// divisor's smallest magnitude, M's follows from |cos|, |sin| <= 1 + 2^-48:
+// turning_point); then each step's pixel against the block's bound, the
+// rounding of the column's and row's last sum from the step's own value, as
+// decide_lanes adds it. Every bound formula above is non-decreasing in each
 // magnitude and bound it reads, and rounding to nearest is monotonic, so
 // each node's block bound is at least the bound decide_lanes computes at that
 // node for any step of the block, and the lemma holds for it. A known
@@ -435,19 +440,22 @@ void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape,
 // as they were (larger and smaller keep them), and reaches the step's pixel
 // value, which is then not decided; an infinity makes the bounds infinite.
 
-// Groups of L::width steps in a block: 64 steps at most (a block wider
-// than that gains little and loosens the bound).
-constexpr int block_groups = 16;
+// Groups of L::width steps in a block: 128 steps with four lanes (a block
+// wider than that gains little and loosens the bound).
+constexpr int block_groups = 32;
 constexpr int most_block_groups = 64;
-enum : int { fixed_a = 1, fixed_b = 2 };
+// What intersect_values does not record at each step: the extents of line a
+// or b (the same at every step, or recorded by another intersection, which
+// shares the line), y3 - y1 (the same at every step).
+enum : int { a_known = 1, b_known = 2, k_known = 4, b_shared = 8 };
 
 template <class L>
 struct reach {
     typename L::value dxa, dya, dxb, dyb, dxa_low, dxb_low;
-    typename L::value den, den_low, inv_den, part, num;
-    // For y, from the line the block takes it from: the reciprocal of its x
-    // extent, x minus its first point's x, y.
-    typename L::value inv_extent, from, y, k;
+    typename L::value den, den_low, part, num;
+    // For y, from the line the block takes it from: x minus its first
+    // point's x, y.
+    typename L::value from, y, k;
 };
 
 template <class L>
@@ -466,14 +474,15 @@ template <class L>
 void start(reach<L>* r)
 {
     const auto zero = L::all(0.0), top = L::all(__builtin_inf());
-    *r = {zero, zero, zero, zero, top, top, zero, top, zero, zero, zero, zero, zero, zero, zero};
+    *r = {zero, zero, zero, zero, top, top, zero, top, zero, zero, zero, zero, zero};
 }
 
 // The values of intersect for lines through a known and a second point
-// each, y from line a, or from line b where from_b. Where line a (or b) is
-// the same at every step (fixed), its extents and y3 - y1 are the same
-// doubles at every step: their magnitudes are recorded once (fixed_reach).
-template <class L, int fixed = 0>
+// each, y from line a, or from line b where from_b. What `known` names is
+// not recorded here (fixed_reach, or the intersection sharing the line);
+// with b_shared, line b's smallest x extent is recorded even where y does
+// not come from it, for the intersection whose line a it is.
+template <class L, int known = 0>
 void intersect_values(typename L::value x1, typename L::value y1, typename L::value x2,
                       typename L::value y2, typename L::value x3, typename L::value y3,
                       typename L::value x4, typename L::value y4, bool from_b, reach<L>* r,
@@ -481,14 +490,14 @@ void intersect_values(typename L::value x1, typename L::value y1, typename L::va
 {
     const auto dxa = L::sub(x2, x1), dya = L::sub(y2, y1);
     const auto dxb = L::sub(x4, x3), dyb = L::sub(y4, y3);
-    if (fixed != fixed_a) {
+    if (!(known & a_known)) {
         raise<L>(&r->dxa, dxa);
         lower<L>(&r->dxa_low, dxa);
         raise<L>(&r->dya, dya);
     }
-    if (fixed != fixed_b) {
+    if (!(known & b_known)) {
         raise<L>(&r->dxb, dxb);
-        if (from_b)
+        if (from_b || (known & b_shared))
             lower<L>(&r->dxb_low, dxb);
         raise<L>(&r->dyb, dyb);
     }
@@ -496,30 +505,28 @@ void intersect_values(typename L::value x1, typename L::value y1, typename L::va
     raise<L>(&r->den, den);
     lower<L>(&r->den_low, den);
     const auto k = L::sub(y3, y1);
-    if (fixed == 0)
+    if (!(known & k_known))
         raise<L>(&r->k, k);
     const auto part = L::sub(L::mul(L::mul(k, dxb), dxa), L::mul(L::mul(dxa, x3), dyb));
     raise<L>(&r->part, part);
     const auto num = L::add(part, L::mul(L::mul(dxb, x1), dya));
     raise<L>(&r->num, num);
-    const auto inv_den = L::div(L::all(1.0), den);
-    raise<L>(&r->inv_den, inv_den);
-    *x = L::mul(num, inv_den);
+    *x = L::mul(num, L::div(L::all(1.0), den));
     const auto inv_extent = L::div(L::all(1.0), from_b ? dxb : dxa);
-    raise<L>(&r->inv_extent, inv_extent);
     const auto from = L::sub(*x, from_b ? x3 : x1);
     raise<L>(&r->from, from);
     *y = L::add(L::mul(L::mul(from_b ? dyb : dya, inv_extent), from), from_b ? y3 : y1);
     raise<L>(&r->y, *y);
 }
 
-// The magnitudes intersect_values leaves out for a fixed line a or b.
+// The magnitudes of a line the same at every step (line a where fixed is
+// a_known, else line b), and of y3 - y1.
 template <class L>
 void fixed_reach(int fixed, typename L::value x1, typename L::value y1, typename L::value x2,
                  typename L::value y2, typename L::value x3, typename L::value y3, typename L::value x4,
                  typename L::value y4, reach<L>* r)
 {
-    if (fixed == fixed_a) {
+    if (fixed == a_known) {
         r->dxa = L::magnitude(L::sub(x2, x1));
         r->dxa_low = r->dxa;
         r->dya = L::magnitude(L::sub(y2, y1));
@@ -538,11 +545,13 @@ bounded<L> summed(typename L::value m, bounded<L> a, bounded<L> b)
     return {m, plus_relative<L>(L::add(a.e, b.e), m)};
 }
 
-// a times the reciprocal of b: inv the largest magnitude of the reciprocal,
-// low the smallest of b.
+// a times the reciprocal of b, low the smallest magnitude of b. The
+// reciprocal's largest magnitude is that of low: |fl(1 / b)| = fl(1 / |b|),
+// and rounding is monotonic, so it does not grow with |b|.
 template <class L>
-bounded<L> divided(bounded<L> a, bounded<L> b, typename L::value inv, typename L::value low)
+bounded<L> divided(bounded<L> a, bounded<L> b, typename L::value low)
 {
+    const auto inv = L::div(L::all(1.0), low);
     const auto v = L::mul(a.v, inv);
     auto p = L::mul_add(v, b.e, a.e);
     p = L::mul(p, L::mul(inv, L::all(2.0)));
@@ -575,33 +584,53 @@ typename L::mask intersect_bounds(bounded<L> x1, bounded<L> y1, bounded<L> x2, b
     const bounded<L> k = summed(r.k, y3, y1);
     const bounded<L> part = summed(r.part, mul(mul(k, dxb), dxa), mul(mul(dxa, x3), dyb));
     const bounded<L> num = summed(r.num, part, mul(mul(dxb, x1), dya));
-    *x = divided(num, den, r.inv_den, r.den_low);
+    *x = divided(num, den, r.den_low);
     const bounded<L> den_low = {r.den_low, den.e}, dxa_low = {r.dxa_low, dxa.e};
     const auto found = L::both(surely_at_least(den_low, 1e-8), surely_below(den, 0x1p1000));
     *none = surely_below(den, 1e-8);
     if (from_b) {
         // Line a unusable, line b long enough for the length test and for y.
         const bounded<L> from = summed(r.from, *x, x3);
-        *y = stored(summed(r.y, mul(divided(dyb, dxb, r.inv_extent, r.dxb_low), from), y3));
+        *y = stored(summed(r.y, mul(divided(dyb, dxb, r.dxb_low), from), y3));
         const bounded<L> dxb_low = {r.dxb_low, dxb.e};
         *branch = L::both(surely_below(dxa, 1e-8), surely_at_least(dxb_low, 1e-8));
         return L::both(found, L::both(surely_below(dxa, 1e-8), surely_at_least(dxb_low, 1e-7)));
     }
     const bounded<L> from = summed(r.from, *x, x1);
-    *y = stored(summed(r.y, mul(divided(dya, dxa, r.inv_extent, r.dxa_low), from), y1));
+    *y = stored(summed(r.y, mul(divided(dya, dxa, r.dxa_low), from), y1));
     *branch = surely_at_least(dxa_low, 1e-8);
     return L::both(found, surely_at_least(dxa_low, 1e-7));
 }
 
 // The bounds of the pixel's column x * 50 + 320 and row 200 - y * 50 over the
-// block, from the bounds of X and the largest magnitudes of the two values.
+// block, from the bounds of X, but for the rounding of the sum itself,
+// which each step adds for its own value (pixel_error).
 template <class L>
-void pixel_bounds(bounded<L> x, bounded<L> y, typename L::value column_high, typename L::value row_high,
-                  typename L::value* column_e, typename L::value* row_e)
+void pixel_bounds(bounded<L> x, bounded<L> y, typename L::value* column_e, typename L::value* row_e)
 {
     const bounded<L> fifty = held<L>(L::all(50.0));
-    *column_e = summed(column_high, mul(x, fifty), held<L>(L::all(320.0))).e;
-    *row_e = summed(row_high, held<L>(L::all(200.0)), mul(y, fifty)).e;
+    *column_e = mul(x, fifty).e;
+    *row_e = mul(y, fifty).e;
+}
+
+// The bound of a step's column or row of value v: e from pixel_bounds, and
+// the sum's rounding, as add and sub above.
+template <class L>
+bounded<L> pixel_error(typename L::value v, typename L::value e)
+{
+    return {v, plus_relative<L>(e, v)};
+}
+
+// A coordinate of M = 2 (cos, sin) + F, f F's, for every step: the
+// cosine and the sine are within 20 u of the exact path's, which are within
+// 2 u of the true ones, so their magnitude is at most 1 + 2^-48, and |M| at
+// most fl(2 + 2^-46 + |f|) (rounding is monotonic).
+template <class L>
+bounded<L> turning_point(typename L::value f)
+{
+    const bounded<L> twice = {L::all(2.0), L::all(2 * sincos_error)};
+    const auto high = L::add(L::all(2 + 0x1p-46), L::magnitude(f));
+    return stored(summed(high, twice, held<L>(f)));
 }
 
 // The steps at the angles t[0 .. groups * L::width), groups <= most_block_groups.
@@ -617,10 +646,11 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
     start(&g);
     start(&h);
     start(&x);
-    // Line P1P3 of G and line P3P5 of H are the same at every step.
-    fixed_reach<L>(fixed_a, p1x, p1y, p3x, p3y, fx, fy, fx, fy, &g);
-    fixed_reach<L>(fixed_b, fx, fy, fx, fy, p3x, p3y, p5x, p5y, &h);
-    V mx_high = L::all(0.0), my_high = L::all(0.0), column_high = L::all(0.0), row_high = L::all(0.0);
+    // Line P1P3 of G and line P3P5 of H are the same at every step, and so
+    // are the y3 - y1 of G, H and X; H's line a, FM, is G's line b.
+    fixed_reach<L>(a_known, p1x, p1y, p3x, p3y, fx, fy, fx, fy, &g);
+    fixed_reach<L>(b_known, fx, fy, fx, fy, p3x, p3y, p5x, p5y, &h);
+    x.k = L::magnitude(L::sub(p4y, p2y));
     V column_value[most_block_groups], row_value[most_block_groups];
     for (int i = 0; i < groups; ++i) {
         V c, s;
@@ -635,24 +665,23 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
             }
         }
         const V mx = L::add(L::mul(c, L::all(2.0)), fx), my = L::add(L::mul(s, L::all(2.0)), fy);
-        raise<L>(&mx_high, mx);
-        raise<L>(&my_high, my);
         V gx, gy, hx, hy, xx, xy;
-        intersect_values<L, fixed_a>(p1x, p1y, p3x, p3y, fx, fy, mx, my, shape.g_from_line_b, &g, &gx, &gy);
-        intersect_values<L, fixed_b>(fx, fy, mx, my, p3x, p3y, p5x, p5y, false, &h, &hx, &hy);
-        intersect_values<L>(p2x, p2y, gx, gy, p4x, p4y, hx, hy, shape.x_from_line_b, &x, &xx, &xy);
+        intersect_values<L, a_known | k_known | b_shared>(p1x, p1y, p3x, p3y, fx, fy, mx, my,
+                                                          shape.g_from_line_b, &g, &gx, &gy);
+        intersect_values<L, a_known | b_known | k_known>(fx, fy, mx, my, p3x, p3y, p5x, p5y, false, &h, &hx,
+                                                         &hy);
+        intersect_values<L, k_known>(p2x, p2y, gx, gy, p4x, p4y, hx, hy, shape.x_from_line_b, &x, &xx, &xy);
         column_value[i] = L::add(L::mul(xx, L::all(50.0)), L::all(320.0));
         row_value[i] = L::sub(L::all(200.0), L::mul(xy, L::all(50.0)));
-        raise<L>(&column_high, column_value[i]);
-        raise<L>(&row_high, row_value[i]);
     }
+    h.dxa = g.dxb;
+    h.dya = g.dyb;
+    h.dxa_low = g.dxb_low;
 
     const bounded<L> q1x = held<L>(p1x), q1y = held<L>(p1y), q2x = held<L>(p2x), q2y = held<L>(p2y);
     const bounded<L> q3x = held<L>(p3x), q3y = held<L>(p3y), q4x = held<L>(p4x), q4y = held<L>(p4y);
     const bounded<L> q5x = held<L>(p5x), q5y = held<L>(p5y), qfx = held<L>(fx), qfy = held<L>(fy);
-    const bounded<L> two_cos = {L::all(2.0), L::all(2 * sincos_error)};
-    const bounded<L> two_sin = {L::all(2.0), L::all(2 * sincos_error)};
-    const bounded<L> mx = stored(summed(mx_high, two_cos, qfx)), my = stored(summed(my_high, two_sin, qfy));
+    const bounded<L> mx = turning_point<L>(fx), my = turning_point<L>(fy);
     bounded<L> gx, gy, hx, hy, xx, xy;
     typename L::mask g_none, g_branch, h_none, h_branch, x_none, x_branch;
     auto regular = intersect_bounds<L>(q1x, q1y, q3x, q3y, qfx, qfy, mx, my, shape.g_from_line_b, g, &gx, &gy,
@@ -671,7 +700,7 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
         return;
     }
     V column_e, row_e;
-    pixel_bounds<L>(xx, xy, column_high, row_high, &column_e, &row_e);
+    pixel_bounds<L>(xx, xy, &column_e, &row_e);
 
     for (int i = 0; i < groups; ++i) {
         const int first = i * L::width;
@@ -679,9 +708,9 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
             V cx, cy;
             typename L::mask cx_in, cy_in;
             const auto pixel_known =
-                L::both(pixel_coordinate(bounded<L>{column_value[i], column_e}, shape.fixed_column, shape.column,
-                                         shape.column_exists, &cx, &cx_in),
-                        pixel_coordinate(bounded<L>{row_value[i], row_e}, shape.fixed_row, shape.row,
+                L::both(pixel_coordinate(pixel_error<L>(column_value[i], column_e), shape.fixed_column,
+                                         shape.column, shape.column_exists, &cx, &cx_in),
+                        pixel_coordinate(pixel_error<L>(row_value[i], row_e), shape.fixed_row, shape.row,
                                          shape.row_exists, &cy, &cy_in));
             if (L::every(pixel_known)) {
                 L::store_outcome(pixel_known, L::both(cx_in, cy_in), cx, cy, outcome + first,

@@ -6,18 +6,16 @@
 #include "geometry/sweep_pair_lane.h"
 #include "geometry/sweep_vector.h"
 
-// In the page, four steps at a time as two vectors, and blocks of 128
-// steps: there a block's own work (its bounds, set up and evaluated once)
-// costs more beside the steps' than natively, and is shared by twice as
-// many steps (the bound still holds for any block length up to the
-// decisions' largest).
+// In the page, four steps at a time as two vectors: a block's own work (its
+// bounds, set up and evaluated once), dearer there than natively, is shared
+// among twice as many groups. Blocks of 128 steps, as the AVX2 code's (the
+// bound holds for any block length up to the decisions' largest).
 #if defined(__wasm_simd128__)
 typedef twin_pair_lane block_lane;
-constexpr int steps_a_block = 128;
 #else
 typedef pair_lane block_lane;
-constexpr int steps_a_block = 64;  // as the AVX2 code's
 #endif
+constexpr int steps_a_block = 128;
 static_assert(steps_a_block <= most_block_groups * block_lane::width);
 
 #if defined(__wasm_simd128__)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "base/extended.h"
@@ -326,6 +327,35 @@ TEST(SweepBoundNodes, BoundCoversTheExactValue)
                 worst_sincos);
 }
 
+// The block's bound of M = 2 (cos, sin) + F against the exact path's M, and
+// its magnitude against every step's, for pivots near and far (where M's
+// rounding, not the cosine's, dominates).
+TEST(SweepBoundNodes, TurningPointBoundCoversEveryStep)
+{
+    typedef scalar_lane L;
+    std::mt19937_64 rng(20261231);
+    std::uniform_real_distribution<double> angle(0, 360);
+    double worst = 0;
+    for (const double f : {0.0, 0.3, -7.5, 1000.25, -1e6 - 0.1, 3e9 + 0.7, 0x1p40 + 0.5}) {
+        const bounded<L> m = turning_point<L>(f);
+        for (long n = 0; n < 80000; ++n) {
+            const double t = n < 36001 ? static_cast<double>(n) * 0.01 : angle(rng);
+            double c, s, C, S;
+            bounded_sincos<L>(t, &c, &s);
+            sweep_direction(t, &C, &S);
+            for (const auto& [v, V] : {std::pair{c, C}, std::pair{s, S}}) {
+                const double here = v * 2.0 + f;
+                const double exact_here = rounded(wide(V) * 2.0f + f);
+                ASSERT_LE(std::fabs(here), m.v) << f << " " << t;
+                const double r = std::fabs(here - exact_here) / m.e;
+                ASSERT_LE(r, 1 + 0x1p-21) << f << " " << t;
+                worst = std::fmax(worst, r);
+            }
+        }
+    }
+    std::printf("worst distance over the turning point's bound %.3f\n", worst);
+}
+
 }  // namespace
 
 // The block bound (decide_block) where it is tight: blocks of 16 steps whose
@@ -373,16 +403,16 @@ TEST(SweepBoundNodes, BlockBoundCoversEveryStep)
             continue;
         ++regular_blocks;
         from_b_blocks += from_b;
-        double column[16], row[16], column_high = 0, row_high = 0;
+        double column[16], row[16];
         for (int i = 0; i < 16; ++i) {
             column[i] = x[i] * 50.0 + 320.0;
             row[i] = 200.0 - y[i] * 50.0;
-            column_high = std::fmax(column_high, std::fabs(column[i]));
-            row_high = std::fmax(row_high, std::fabs(row[i]));
         }
-        double column_e, row_e;
-        pixel_bounds<L>(bx, by, column_high, row_high, &column_e, &row_e);
+        double products_column_e, products_row_e;
+        pixel_bounds<L>(bx, by, &products_column_e, &products_row_e);
         for (int i = 0; i < 16; ++i) {
+            const double column_e = pixel_error<L>(column[i], products_column_e).e;
+            const double row_e = pixel_error<L>(row[i], products_row_e).e;
             world_point o;
             ASSERT_TRUE(intersect_lines(a, second[i], c, fourth[i], &o)) << n;
             const double limit = 1 + 0x1p-21;
@@ -408,8 +438,8 @@ TEST(SweepBoundNodes, BlockBoundCoversEveryStep)
 // The pixel's bounds where X carries its whole bound: X's exact value an
 // extended number off the double grid, its double value some distance away,
 // the bound of X that distance. The column's and row's doubles against the
-// mapping's extended values of the exact X stay within pixel_bounds, and
-// come close to it (so a bound much too small fails here).
+// mapping's extended values of the exact X stay within pixel_bounds with
+// pixel_error, and come close to it (so a bound much too small fails here).
 TEST(SweepBoundNodes, PixelBoundsCoverAnInheritedError)
 {
     typedef scalar_lane L;
@@ -430,7 +460,9 @@ TEST(SweepBoundNodes, PixelBoundsCoverAnInheritedError)
         const double column = value[0] * 50.0 + 320.0, row = 200.0 - value[1] * 50.0;
         double column_e, row_e;
         pixel_bounds<L>(bounded<L>{std::fabs(value[0]), bound[0]}, bounded<L>{std::fabs(value[1]), bound[1]},
-                        std::fabs(column), std::fabs(row), &column_e, &row_e);
+                        &column_e, &row_e);
+        column_e = pixel_error<L>(column, column_e).e;
+        row_e = pixel_error<L>(row, row_e).e;
         const extended exact_column = exact[0] * extended(50.0) + extended(320.0);
         const extended exact_row = extended(200.0) - exact[1] * extended(50.0);
         const double rc = std::fabs(rounded(extended(column) - exact_column)) / column_e;
