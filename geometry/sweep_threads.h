@@ -17,7 +17,7 @@ constexpr int block_steps = 4096;
 // not the whole block from another processor's cache.
 struct sweep_block {
     double next_angle;  // the angle of the step after the block; NaN if the sweep ends there
-    int visits;         // steps in visit_step
+    int visits;         // steps in visit_step; -1 where the block lists none
     double t[block_steps];
     int8_t outcome[block_steps];
     int16_t column[block_steps];

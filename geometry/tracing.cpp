@@ -274,7 +274,13 @@ struct sweep_job {
     bool keep_directions;  // the sweep is short enough to keep its cosines and sines
     bool directions_known;  // and they are kept from the sweep before
     bool can_plot;  // a pivot, and a turning line through it (turning_line_formed)
+    bool threaded;  // blocks computed on other threads list their visits (list_visits)
 };
+
+// A block whose visits are not listed: the thread that computed it hands it
+// on itself, the block still in its cache, and selects them there
+// (fresh_steps), which costs less than listing them first.
+constexpr int not_listed = -1;
 
 // Lists in b->visit_step the steps of the decided block that plot: the
 // first, and each after it whose pixel differs from that of the step before
@@ -326,8 +332,12 @@ int planned_block(int64_t first, int n, sweep_block* b, const void* job)
 {
     fill_angles(plan, first, n, b->t);
     b->next_angle = planned_angle(first + n);
-    const int undecided = decided_block(first, n, b, *static_cast<const sweep_job*>(job));
-    list_visits(b, n);
+    const sweep_job& j = *static_cast<const sweep_job*>(job);
+    const int undecided = decided_block(first, n, b, j);
+    if (j.threaded)
+        list_visits(b, n);
+    else
+        b->visits = not_listed;
     return undecided;
 }
 
@@ -340,26 +350,101 @@ struct sweep_visit {
     int16_t last_x, last_y;
 };
 
-// Hands the block's listed pixels on in order, with the looks between them. A
-// pixel equal to the one just handed on is not handed on again: plotting it
+// Steps passed over together where none changes the pixel.
+constexpr int unchanged_run = 16;
+
+// The column and row of a pixel in one word.
+uint32_t pixel_key(int16_t x, int16_t y)
+{
+    return static_cast<uint32_t>(static_cast<uint16_t>(x)) << 16 | static_cast<uint16_t>(y);
+}
+
+// The steps i .. end - 1 of the block whose pixel is handed on, in order, into
+// fresh: those that plot a pixel other than the one plotted just before
+// (by v's last pixel for the first). Selected without a branch per step, so
+// that where the pixel changes costs no misprediction. Returns their count.
+int fresh_steps(const sweep_block& b, int i, int end, const sweep_visit& v, int16_t* fresh)
+{
+    uint32_t last = pixel_key(v.last_x, v.last_y);
+    bool have_last = v.have_last;
+    int count = 0;
+    while (i < end) {
+        // Most runs of steps stay on one pixel, or plot nothing: such a run
+        // is passed over at once, in vector compares (a step that plots
+        // nothing hands nothing on, whatever its pixel).
+        if (i + unchanged_run <= end) {
+            const uint16_t last_x = static_cast<uint16_t>(last >> 16), last_y = static_cast<uint16_t>(last);
+            uint16_t other = have_last ? 0 : 1;
+            uint8_t plots = 0, not_plots = 0;
+#pragma GCC unroll 1
+            for (int j = i; j < i + unchanged_run; ++j) {
+                other |= static_cast<uint16_t>((static_cast<uint16_t>(b.column[j]) ^ last_x) |
+                                               (static_cast<uint16_t>(b.row[j]) ^ last_y));
+                plots |= static_cast<uint8_t>(b.outcome[j] == step_plots_pixel);
+                not_plots |= static_cast<uint8_t>(b.outcome[j] != step_plots_pixel);
+            }
+            if (other == 0 || plots == 0) {
+                i += unchanged_run;
+                continue;
+            }
+            if (not_plots == 0) {
+                // Every step plots: the one before each is the last plotted.
+                fresh[count] = static_cast<int16_t>(i);
+                count += !have_last | (pixel_key(b.column[i], b.row[i]) != last);
+                for (int j = i + 1; j < i + unchanged_run; ++j) {
+                    fresh[count] = static_cast<int16_t>(j);
+                    count += pixel_key(b.column[j], b.row[j]) != pixel_key(b.column[j - 1], b.row[j - 1]);
+                }
+                i += unchanged_run;
+                last = pixel_key(b.column[i - 1], b.row[i - 1]);
+                have_last = true;
+                continue;
+            }
+        }
+        const int run_end = std::min(end, i + unchanged_run);
+        for (; i < run_end; ++i) {
+            const bool plots = b.outcome[i] == step_plots_pixel;
+            const uint32_t key = pixel_key(b.column[i], b.row[i]);
+            fresh[count] = static_cast<int16_t>(i);
+            count += plots & (!have_last | (key != last));
+            last = plots ? key : last;
+            have_last |= plots;
+        }
+    }
+    return count;
+}
+
+// Hands the block's pixels on in order, with the looks between them: those
+// it lists, else those fresh_steps selects. A pixel equal to the one just handed on is not handed on again: plotting it
 // twice in a row draws nothing new.
 bool take_block(const sweep_block& b, int n, int64_t first, void* context, int* taken)
 {
     sweep_visit& v = *static_cast<sweep_visit*>(context);
+    int16_t fresh[block_steps];
     int listed = 0;
     int i = 0;
     while (i < n) {
         // Up to the next look, after the step whose count is a multiple of every.
         const int64_t next_look = (first + i) / v.every * v.every + v.every;
         const int end = static_cast<int>(std::min<int64_t>(n, next_look - first));
-        for (; listed < b.visits && b.visit_step[listed] < end; ++listed) {
-            const int k = b.visit_step[listed];
-            if (v.have_last && b.column[k] == v.last_x && b.row[k] == v.last_y)
-                continue;
-            v.have_last = true;
-            v.last_x = b.column[k];
-            v.last_y = b.row[k];
-            v.visit(v.last_x, v.last_y, v.context);
+        if (b.visits == not_listed) {
+            const int count = fresh_steps(b, i, end, v, fresh);
+            for (int k = 0; k < count; ++k) {
+                v.have_last = true;
+                v.last_x = b.column[fresh[k]];
+                v.last_y = b.row[fresh[k]];
+                v.visit(v.last_x, v.last_y, v.context);
+            }
+        } else {
+            for (; listed < b.visits && b.visit_step[listed] < end; ++listed) {
+                const int k = b.visit_step[listed];
+                if (v.have_last && b.column[k] == v.last_x && b.row[k] == v.last_y)
+                    continue;
+                v.have_last = true;
+                v.last_x = b.column[k];
+                v.last_y = b.row[k];
+                v.visit(v.last_x, v.last_y, v.context);
+            }
         }
         i = end;
         if (first + i == next_look) {
@@ -395,6 +480,7 @@ int64_t sweep_conic_pixels(const point_table& points,
     const int threads = job.can_plot && plan.steps > threaded_steps ? sweep_threads() : 1;
     uint64_t step_bits;
     std::memcpy(&step_bits, &angle_step, sizeof step_bits);
+    job.threaded = threads > 1;
     job.keep_directions = threads == 1 && plan.steps <= kept_steps;
     job.directions_known = job.keep_directions && kept_lanes == decision_lanes() && kept_step_bits == step_bits;
     kept_lanes = 0;
@@ -437,7 +523,7 @@ int64_t sweep_conic_pixels(const point_table& points,
             for (int i = 0; i < n; ++i)
                 block.outcome[i] = step_plots_nothing;
         }
-        list_visits(&block, n);
+        block.visits = not_listed;
         int taken = 0;
         const bool go_on = take_block(block, n, steps, &taker, &taken);
         steps += taken;
