@@ -17,30 +17,11 @@
 #include "geometry/sweep_threads.h"
 #include "geometry/sweep_vector.h"
 #include "geometry/tracing.h"
+#include "sweep_pixels.h"
 #include "screen/plotting.h"
 #include "screen_test_support.h"
 
 namespace {
-
-struct pixel {
-    int16_t x, y;
-    bool operator==(const pixel&) const = default;
-};
-
-// The pixels of the plain sweep; the pixel sweep hands a pixel on once
-// where the same pixel comes several times in a row.
-void collect_mapped(world_point x, void* context)
-{
-    int16_t px = 0, py = 0;
-    auto* pixels = static_cast<std::vector<pixel>*>(context);
-    if (screen_map(x.x, x.y, &px, &py) && (pixels->empty() || !(pixels->back() == pixel{px, py})))
-        pixels->push_back({px, py});
-}
-
-void collect_pixel(int16_t px, int16_t py, void* context)
-{
-    static_cast<std::vector<pixel>*>(context)->push_back({px, py});
-}
 
 // Compares the two sweeps of one case; false (with a message) on the first
 // difference.

@@ -8,6 +8,7 @@
 #include "base/program_values.h"
 #include "base/screen_map.h"
 #include "geometry/tracing.h"
+#include "sweep_pixels.h"
 
 namespace {
 
@@ -27,26 +28,6 @@ bool log_look(int64_t steps, double next_angle, void* context)
 
 void ignore_point(world_point, void*) {}
 void ignore_pixel(int16_t, int16_t, void*) {}
-
-struct pixel {
-    int16_t x, y;
-    bool operator==(const pixel&) const = default;
-};
-
-// The plain sweep's points as the pixels they fall on, each only when it
-// differs from the one before.
-void collect_mapped(world_point x, void* context)
-{
-    int16_t px = 0, py = 0;
-    auto* pixels = static_cast<std::vector<pixel>*>(context);
-    if (screen_map(x.x, x.y, &px, &py) && (pixels->empty() || !(pixels->back() == pixel{px, py})))
-        pixels->push_back({px, py});
-}
-
-void collect_pixel(int16_t px, int16_t py, void* context)
-{
-    static_cast<std::vector<pixel>*>(context)->push_back({px, py});
-}
 
 const point_table ellipse = {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}};
 
