@@ -59,10 +59,11 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   file(GLOB web_unit_tests ${unit}/*.cpp)
   list(REMOVE_ITEM web_unit_tests ${web_geometry_tests} ${web_left_out})
 
-  # The steady pass timed under node, for make bench (bench/web).
+  # The steady pass timed under node and in headless Chromium, for make
+  # bench (bench/web).
   add_executable(zantiro_web_pass_timing EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/pass_timing.cpp)
   target_link_libraries(zantiro_web_pass_timing PRIVATE zantiro_app zantiro_test_display)
-  target_link_options(zantiro_web_pass_timing PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+  target_link_options(zantiro_web_pass_timing PRIVATE -sENVIRONMENT=web,node -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 --js-library ${CMAKE_SOURCE_DIR}/host/web/library.js)
   set_target_properties(zantiro_web_pass_timing PROPERTIES SUFFIX .js)
 
