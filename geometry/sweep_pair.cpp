@@ -4,6 +4,7 @@
 
 #include "geometry/sweep_decide.h"
 #include "geometry/sweep_pair_lane.h"
+#include "geometry/sweep_twin_reach.h"
 #include "geometry/sweep_vector.h"
 
 // In the page, four steps at a time as two vectors: a block's own work (its
@@ -17,30 +18,6 @@ typedef pair_lane block_lane;
 #endif
 constexpr int steps_a_block = 128;
 static_assert(steps_a_block <= most_block_groups * block_lane::width);
-
-#if defined(__wasm_simd128__)
-// A block's magnitudes recorded for the two vectors of four steps as one:
-// each lane keeps the larger (the smaller for the lower ends) over both
-// vectors' steps, held in both, so that a bound evaluated on them covers
-// every step of either vector in that lane (the bounds only grow with the
-// magnitudes), with half the values to carry from step to step. One vector
-// after the other, so that a NaN in either leaves the other's recorded.
-template <>
-void raise<twin_pair_lane>(twin_pair_lane::value* high, twin_pair_lane::value x)
-{
-    typedef twin_pair_lane::P P;
-    high->a = P::larger(P::magnitude(x.b), P::larger(P::magnitude(x.a), high->a));
-    high->b = high->a;
-}
-
-template <>
-void lower<twin_pair_lane>(twin_pair_lane::value* low, twin_pair_lane::value x)
-{
-    typedef twin_pair_lane::P P;
-    low->a = P::smaller(P::magnitude(x.b), P::smaller(P::magnitude(x.a), low->a));
-    low->b = low->a;
-}
-#endif
 
 // Flattened, so the values that do not change with the angle are computed
 // once for all the steps.
