@@ -470,13 +470,6 @@ void lower(typename L::value* low, typename L::value x)
     *low = L::smaller(L::magnitude(x), *low);
 }
 
-// Completes the magnitudes recorded, for a lane type whose raise and lower
-// keep them in part of the value (sweep_pair.cpp); nothing to do otherwise.
-template <class L>
-void settle(reach<L>*)
-{
-}
-
 template <class L>
 void start(reach<L>* r)
 {
@@ -681,9 +674,6 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
         column_value[i] = L::add(L::mul(xx, L::all(50.0)), L::all(320.0));
         row_value[i] = L::sub(L::all(200.0), L::mul(xy, L::all(50.0)));
     }
-    settle(&g);
-    settle(&h);
-    settle(&x);
     h.dxa = g.dxb;
     h.dya = g.dyb;
     h.dxa_low = g.dxb_low;

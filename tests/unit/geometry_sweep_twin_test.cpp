@@ -1,11 +1,12 @@
 // The page's block lane, two 128-bit vectors of four steps, records a
-// block's magnitudes for both vectors as one (sweep_twin_reach.h): after
-// settle, every magnitude in both vectors must be what the 128-bit lane
-// records from the same steps fed to it one vector after the other, and
-// the values must be the same doubles.
+// block's magnitudes for both vectors as one (sweep_twin_reach.h): merged,
+// every magnitude must be what the 128-bit lane records from the same steps
+// fed to it one vector after the other, and the values must be the same
+// doubles.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -70,29 +71,65 @@ void expect_twin_records_as_pair(std::mt19937_64& rng, bool from_b, bool with_na
             expect_same(half == 0 ? ty.a : ty.b, py, "y", half);
         }
     }
-    settle(&twin);
+    const reach<P> merged = merged_reach(twin);
     const struct {
         const char* name;
-        T::value reach<T>::*twin;
-        P::value reach<P>::*pair;
+        P::value reach<P>::*field;
     } fields[] = {
-        {"dxa", &reach<T>::dxa, &reach<P>::dxa},
-        {"dya", &reach<T>::dya, &reach<P>::dya},
-        {"dxb", &reach<T>::dxb, &reach<P>::dxb},
-        {"dyb", &reach<T>::dyb, &reach<P>::dyb},
-        {"dxa_low", &reach<T>::dxa_low, &reach<P>::dxa_low},
-        {"dxb_low", &reach<T>::dxb_low, &reach<P>::dxb_low},
-        {"den", &reach<T>::den, &reach<P>::den},
-        {"den_low", &reach<T>::den_low, &reach<P>::den_low},
-        {"part", &reach<T>::part, &reach<P>::part},
-        {"num", &reach<T>::num, &reach<P>::num},
-        {"from", &reach<T>::from, &reach<P>::from},
-        {"y", &reach<T>::y, &reach<P>::y},
-        {"k", &reach<T>::k, &reach<P>::k},
+        {"dxa", &reach<P>::dxa},         {"dya", &reach<P>::dya},   {"dxb", &reach<P>::dxb},
+        {"dyb", &reach<P>::dyb},         {"dxa_low", &reach<P>::dxa_low}, {"dxb_low", &reach<P>::dxb_low},
+        {"den", &reach<P>::den},         {"den_low", &reach<P>::den_low}, {"part", &reach<P>::part},
+        {"num", &reach<P>::num},         {"from", &reach<P>::from}, {"y", &reach<P>::y},
+        {"k", &reach<P>::k},
     };
-    for (const auto& f : fields) {
-        expect_same((twin.*f.twin).a, pair.*f.pair, f.name, 0);
-        expect_same((twin.*f.twin).b, pair.*f.pair, f.name, 1);
+    for (const auto& f : fields)
+        expect_same(merged.*f.field, pair.*f.field, f.name, 0);
+
+    // The block's bounds from the twin record, with bounded inputs that
+    // differ between the vectors, against the 128-bit lane's from its own
+    // record and the larger of each input's magnitudes and bounds.
+    std::uniform_real_distribution<double> unit(0, 1);
+    bounded<T> twin_in[8];
+    bounded<P> pair_in[8];
+    for (int k = 0; k < 8; ++k) {
+        double v[4], e[4];
+        for (int j = 0; j < 4; ++j) {
+            v[j] = std::fabs(moving[k % 4][j]) + 4;
+            e[j] = unit(rng) * 1e-12;
+        }
+        twin_in[k] = {T::load(v), T::load(e)};
+        const double vm[2] = {std::fmax(v[0], v[2]), std::fmax(v[1], v[3])};
+        const double em[2] = {std::fmax(e[0], e[2]), std::fmax(e[1], e[3])};
+        pair_in[k] = {P::load(vm), P::load(em)};
+    }
+    bounded<T> tbx, tby;
+    T::mask t_none, t_branch;
+    const T::mask t_regular =
+        intersect_bounds<T>(twin_in[0], twin_in[1], twin_in[2], twin_in[3], twin_in[4], twin_in[5], twin_in[6],
+                            twin_in[7], from_b, twin, &tbx, &tby, &t_none, &t_branch);
+    bounded<P> pbx, pby;
+    P::mask p_none, p_branch;
+    const P::mask p_regular =
+        intersect_bounds<P>(pair_in[0], pair_in[1], pair_in[2], pair_in[3], pair_in[4], pair_in[5], pair_in[6],
+                            pair_in[7], from_b, pair, &pbx, &pby, &p_none, &p_branch);
+    for (int half = 0; half < 2; ++half) {
+        expect_same(half == 0 ? tbx.v.a : tbx.v.b, pbx.v, "x bound value", half);
+        expect_same(half == 0 ? tbx.e.a : tbx.e.b, pbx.e, "x bound", half);
+        expect_same(half == 0 ? tby.v.a : tby.v.b, pby.v, "y bound value", half);
+        expect_same(half == 0 ? tby.e.a : tby.e.b, pby.e, "y bound", half);
+        const struct {
+            const char* name;
+            T::mask twin;
+            P::mask pair;
+        } masks[] = {{"regular", t_regular, p_regular}, {"none", t_none, p_none}, {"branch", t_branch, p_branch}};
+        for (const auto& m : masks) {
+            int64_t a[2], b[2];
+            const P::mask twin_half = half == 0 ? m.twin.a : m.twin.b;
+            std::memcpy(a, &twin_half, sizeof a);
+            std::memcpy(b, &m.pair, sizeof b);
+            EXPECT_EQ(a[0], b[0]) << m.name << " half " << half;
+            EXPECT_EQ(a[1], b[1]) << m.name << " half " << half;
+        }
     }
 }
 
