@@ -7,8 +7,9 @@ set(ZANTIRO_WEB_FLAGS
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
   -sDISABLE_EXCEPTION_CATCHING=1)
 
-# The sweep's decisions two steps at a time in WebAssembly's 128-bit vectors.
-target_compile_options(zantiro_geometry PRIVATE -msimd128 -O3)
+# The sweep's decisions two steps at a time in WebAssembly's 128-bit vectors;
+# at -O2, whose code Chromium's compiler runs faster than -O3's.
+target_compile_options(zantiro_geometry PRIVATE -msimd128 -O2)
 
 add_executable(zantiro app/page_main.cpp)
 target_link_libraries(zantiro PRIVATE zantiro_app)
