@@ -34,7 +34,7 @@ const pixel_case cases[] = {
     {"low end rounded up onto 3", 3 + 0x1p-51, 0x1p-51, false, false, 0},
     // v + e' = -3 + 2^-71 rounds to -3: the interval holds values above -3.
     {"high end rounded down onto -3", -3 - 0x1p-51, 0x1p-51, false, false, 0},
-    // Both ends exactly an integer apart from it: 3 + 2^-50 - e' and -3 - 2^-50 + e' stay off.
+    // Ends close to an integer but, rounded, still off it.
     {"low end just above 3", 3 + 0x1p-50, 0x1p-52, true, true, 3},
     {"high end just below -3", -3 - 0x1p-50, 0x1p-52, true, true, -3},
     {"beyond the 16-bit range", 40000.0, 1.0, true, false, 0},
