@@ -1,6 +1,7 @@
 // The sweep's decisions two steps at a time in 128-bit vectors: NEON on
 // arm64, SIMD128 in the page, SSE2 on amd64 without AVX2.
 #include <algorithm>
+#include <cmath>
 
 #include "geometry/sweep_decide.h"
 #include "geometry/sweep_pair_lane.h"
@@ -19,6 +20,28 @@ typedef pair_lane block_lane;
 constexpr int steps_a_block = 128;
 static_assert(steps_a_block <= most_block_groups * block_lane::width);
 
+// Where the turning line is vertical or horizontal (an angle of a multiple
+// of 90 degrees, within 1e-5), a line from the pivot has no certain x or y
+// extent, and a block holding such a step is uncertain at every step: the
+// block ends before the group that holds it, or is that group alone. Only
+// the blocks' lengths change; the decisions hold for any.
+int before_right_angle(const double* t, int groups)
+{
+    constexpr double near = 1e-5;
+    const int n = groups * block_lane::width;
+    const double right = std::ceil((t[0] - near) / 90) * 90;
+    if (!(right <= t[n - 1] + near))
+        return groups;
+    for (int j = 0; j < n; ++j)
+        if (t[j] >= right - near) {
+            if (t[j] > right + near)
+                return groups;
+            const int group = j / block_lane::width;
+            return group > 0 ? group : 1;
+        }
+    return groups;
+}
+
 // Flattened, so the values that do not change with the angle are computed
 // once for all the steps.
 __attribute__((flatten)) void decide_steps_pair(const point_table& points, world_point F,
@@ -33,12 +56,12 @@ __attribute__((flatten)) void decide_steps_pair(const point_table& points, world
     // the reciprocal of line P1P3's x extent is computed once.
     const sweep_shape plain = {};
     const bool is_plain = !shape.fixed_row && !shape.fixed_column && !shape.g_from_line_b && !shape.x_from_line_b;
-    for (int i = 0; i < groups; i += groups_a_block) {
+    for (int i = 0, block = 0; i < groups; i += block) {
         const int first = block_lane::width * i;
         step_directions here;
         if (directions != nullptr)
             here = {directions->cosines + first, directions->sines + first, directions->known};
-        const int block = std::min(groups_a_block, groups - i);
+        block = before_right_angle(t + first, std::min(groups_a_block, groups - i));
         if (is_plain)
             decide_block<block_lane>(points, F, plain, directions != nullptr ? &here : nullptr, t + first, block,
                                     outcome + first, column + first, row + first);
