@@ -35,6 +35,12 @@ int main()
         {"parabola", {{0, 0}, {0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4}}},
     };
     std::printf("decision lanes %d\n", decision_lanes());
+    // Untimed passes first, so that the engine's optimizing compiler (which
+    // a browser runs in the background once code is hot) has replaced its
+    // first, quick code.
+    for (int pass = 0; pass < 100; ++pass)
+        for (const auto& shape : shapes)
+            trace_conic(shape.points);
     for (const auto& shape : shapes) {
         double fastest = 1e30;
         constexpr int batch = 20;
