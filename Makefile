@@ -51,8 +51,11 @@ bench: configure
 		NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 			-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZANTIRO_BENCH=OFF >/dev/null && \
 		NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j8 --target zantiro_web_pass_timing >/dev/null; fi
+	@if command -v chromium >/dev/null; then \
+		(cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; }) || true; fi
 	./build-release/bench/zantiro_bench --soft-bench=build-release-soft/bench/zantiro_bench \
-		$$([ -f $(WEB_BUILD)/zantiro_web_pass_timing.js ] && echo --web-bench=$(WEB_BUILD)/zantiro_web_pass_timing.js)
+		$$([ -f $(WEB_BUILD)/zantiro_web_pass_timing.js ] && echo --web-bench=$(WEB_BUILD)/zantiro_web_pass_timing.js \
+			--web-driver=bench/web/pass_browser.js)
 	./build-release/bench/zantiro_threads_bench
 	@c++ -O2 -std=c++20 bench/tools/frame_probe.cpp $$(pkg-config --cflags --libs x11 xtst) \
 		-o build-release/frame_probe

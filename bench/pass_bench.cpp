@@ -274,6 +274,37 @@ double ratio(const std::map<std::string, double>& times, const std::string& a, c
     return x->second / y->second;
 }
 
+// What the page's timing printed: its steady passes in ms by shape, its
+// decision lanes, and what it ran in (node's version, or the browser's).
+struct web_passes {
+    std::map<std::string, double> ms;
+    int lanes = 0;
+    std::string runtime;
+};
+
+web_passes run_web_passes(const std::string& command)
+{
+    web_passes w;
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return w;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        char name[128];
+        double ms = 0;
+        int isolated = 0;
+        if (std::sscanf(line, " steady pass %127s %lf ms", name, &ms) == 2)
+            w.ms[name] = ms;
+        std::sscanf(line, " decision lanes %d", &w.lanes);
+        if (std::sscanf(line, " browser %127s isolated %d", name, &isolated) == 2)
+            w.runtime = std::string("headless Chromium ") + name + (isolated ? "" : " (clock at 0.1 ms)");
+        if (line[0] == 'v' && std::sscanf(line, "v%127s", name) == 1)
+            w.runtime = std::string("node ") + name;
+    }
+    pclose(pipe);
+    return w;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -301,8 +332,9 @@ int main(int argc, char** argv)
     // --soft-bench=PATH: the same bench built with the software extended format,
     // whose steady passes are compared with this build's at the end.
     // --web-bench=PATH: the page's build of bench/web/pass_timing.cpp, run
-    // under node, whose steady passes are compared with this build's.
-    std::string soft_bench, web_bench;
+    // under node, and with --web-driver=bench/web/pass_browser.js in headless
+    // Chromium too, whose steady passes are compared with this build's.
+    std::string soft_bench, web_bench, web_driver;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
@@ -310,6 +342,8 @@ int main(int argc, char** argv)
             soft_bench = a.substr(13);
         else if (a.rfind("--web-bench=", 0) == 0)
             web_bench = a.substr(12);
+        else if (a.rfind("--web-driver=", 0) == 0)
+            web_driver = a.substr(13);
         else
             args.push_back(argv[i]);
     }
@@ -380,28 +414,27 @@ int main(int argc, char** argv)
                     ratio(m, name, "hard_worked_example"));
     }
     if (!web_bench.empty()) {
-        const std::string command = "node --no-experimental-fetch " + web_bench + " 2>/dev/null";
-        std::map<std::string, double> web;
-        int lanes = 0;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char line[512];
-            while (std::fgets(line, sizeof line, pipe) != nullptr) {
-                char name[128];
-                double ms = 0;
-                if (std::sscanf(line, " steady pass %127s %lf ms", name, &ms) == 2)
-                    web[name] = ms;
-                std::sscanf(line, " decision lanes %d", &lanes);
-            }
-            pclose(pipe);
-        }
-        std::printf("the page's steady pass (node, %d decision lanes) over this build's (target <= 2):\n", lanes);
+        // Both runs first, then the figures side by side: node's, and
+        // Chromium's (the browser the page is used in), which the target is on.
+        const web_passes node = run_web_passes("node --version; node --no-experimental-fetch " + web_bench);
+        const web_passes chromium =
+            web_driver.empty() ? web_passes{} : run_web_passes("node " + web_driver + " " + web_bench);
+        std::printf("the page's steady pass (%d decision lanes) over this build's, in %s and in %s"
+                    " (target <= 2, on Chromium's):\n",
+                    node.lanes, node.runtime.c_str(),
+                    chromium.runtime.empty() ? "Chromium (not measured)" : chromium.runtime.c_str());
         for (const char* shape : {"ellipse", "hyperbola", "parabola"}) {
-            const auto x = web.find(shape);
             const auto y = f.find(shape);
-            if (x == web.end() || y == f.end())
-                std::printf("  %-10s not measured\n", shape);
-            else
-                std::printf("  %-10s %.4f ms  %.2f\n", shape, x->second, x->second / y->second);
+            std::printf("  %-10s", shape);
+            for (const web_passes* w : {&node, &chromium}) {
+                const auto x = w->ms.find(shape);
+                if (x == w->ms.end() || y == f.end())
+                    std::printf("  %-6s not measured      ", w == &node ? "node" : "chromium");
+                else
+                    std::printf("  %-6s %.4f ms  %.2f", w == &node ? "node" : "chromium", x->second,
+                                x->second / y->second);
+            }
+            std::printf("\n");
         }
     }
     if (!soft_bench.empty()) {

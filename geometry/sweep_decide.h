@@ -303,8 +303,9 @@ typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename 
     // Wholly beyond the range: the exact value truncates outside it, or is
     // not finite once rounded, and the step has no pixel (in_range is false).
     const auto beyond = L::either(L::greater(low, L::all(32768.0)), L::less(high, L::all(-32769.0)));
+    // Neither end an integer; a NaN end has cuts that are not equal.
     return L::either(beyond, L::both(L::equal(low_cut, high_cut),
-                                     L::both(L::differ(low, low_cut), L::differ(high, high_cut))));
+                                     L::both(L::unequal(low, low_cut), L::unequal(high, high_cut))));
 }
 
 // The pixel's column or row: decided from its bound as above, or the one the

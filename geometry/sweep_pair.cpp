@@ -1,9 +1,11 @@
 // The sweep's decisions two steps at a time in 128-bit vectors: NEON on
 // arm64, SIMD128 in the page, SSE2 on amd64 without AVX2.
 #include <algorithm>
+#include <cmath>
 
 #include "geometry/sweep_decide.h"
 #include "geometry/sweep_pair_lane.h"
+#include "geometry/sweep_twin_reach.h"
 #include "geometry/sweep_vector.h"
 
 // In the page, four steps at a time as two vectors: a block's own work (its
@@ -18,29 +20,27 @@ typedef pair_lane block_lane;
 constexpr int steps_a_block = 128;
 static_assert(steps_a_block <= most_block_groups * block_lane::width);
 
-#if defined(__wasm_simd128__)
-// A block's magnitudes recorded for the two vectors of four steps as one:
-// each lane keeps the larger (the smaller for the lower ends) over both
-// vectors' steps, held in both, so that a bound evaluated on them covers
-// every step of either vector in that lane (the bounds only grow with the
-// magnitudes), with half the values to carry from step to step. One vector
-// after the other, so that a NaN in either leaves the other's recorded.
-template <>
-void raise<twin_pair_lane>(twin_pair_lane::value* high, twin_pair_lane::value x)
+// Where the turning line is vertical or horizontal (an angle of a multiple
+// of 90 degrees, within 1e-5), a line from the pivot has no certain x or y
+// extent, and a block holding such a step is uncertain at every step: the
+// block ends before the group that holds it, or is that group alone. Only
+// the blocks' lengths change; the decisions hold for any.
+int before_right_angle(const double* t, int groups)
 {
-    typedef twin_pair_lane::P P;
-    high->a = P::larger(P::magnitude(x.b), P::larger(P::magnitude(x.a), high->a));
-    high->b = high->a;
+    constexpr double near = 1e-5;
+    const int n = groups * block_lane::width;
+    const double right = std::ceil((t[0] - near) / 90) * 90;
+    if (!(right <= t[n - 1] + near))
+        return groups;
+    for (int j = 0; j < n; ++j)
+        if (t[j] >= right - near) {
+            if (t[j] > right + near)
+                return groups;
+            const int group = j / block_lane::width;
+            return group > 0 ? group : 1;
+        }
+    return groups;
 }
-
-template <>
-void lower<twin_pair_lane>(twin_pair_lane::value* low, twin_pair_lane::value x)
-{
-    typedef twin_pair_lane::P P;
-    low->a = P::smaller(P::magnitude(x.b), P::smaller(P::magnitude(x.a), low->a));
-    low->b = low->a;
-}
-#endif
 
 // Flattened, so the values that do not change with the angle are computed
 // once for all the steps.
@@ -56,12 +56,12 @@ __attribute__((flatten)) void decide_steps_pair(const point_table& points, world
     // the reciprocal of line P1P3's x extent is computed once.
     const sweep_shape plain = {};
     const bool is_plain = !shape.fixed_row && !shape.fixed_column && !shape.g_from_line_b && !shape.x_from_line_b;
-    for (int i = 0; i < groups; i += groups_a_block) {
+    for (int i = 0, block = 0; i < groups; i += block) {
         const int first = block_lane::width * i;
         step_directions here;
         if (directions != nullptr)
             here = {directions->cosines + first, directions->sines + first, directions->known};
-        const int block = std::min(groups_a_block, groups - i);
+        block = before_right_angle(t + first, std::min(groups_a_block, groups - i));
         if (is_plain)
             decide_block<block_lane>(points, F, plain, directions != nullptr ? &here : nullptr, t + first, block,
                                     outcome + first, column + first, row + first);

@@ -111,7 +111,8 @@ struct generic_pair_lane {
     static mask less(value a, value b) { return a < b; }
     static mask at_most(value a, value b) { return a <= b; }
     static mask equal(value a, value b) { return a == b; }
-    static mask differ(value a, value b) { return (a < b) | (a > b); }
+    // Also true where either side is NaN.
+    static mask unequal(value a, value b) { return a != b; }
     static mask both(mask a, mask b) { return a & b; }
     static mask either(mask a, mask b) { return a | b; }
     static mask but_not(mask a, mask b) { return a & ~b; }
@@ -189,7 +190,7 @@ struct sse2_lane {
     static mask less(value a, value b) { return _mm_cmplt_pd(a, b); }
     static mask at_most(value a, value b) { return _mm_cmple_pd(a, b); }
     static mask equal(value a, value b) { return _mm_cmpeq_pd(a, b); }
-    static mask differ(value a, value b) { return _mm_or_pd(_mm_cmplt_pd(a, b), _mm_cmpgt_pd(a, b)); }
+    static mask unequal(value a, value b) { return _mm_cmpneq_pd(a, b); }
     static mask both(mask a, mask b) { return _mm_and_pd(a, b); }
     static mask either(mask a, mask b) { return _mm_or_pd(a, b); }
     static mask but_not(mask a, mask b) { return _mm_andnot_pd(b, a); }
@@ -251,7 +252,7 @@ struct twin_pair_lane {
     static mask less(value x, value y) { return {P::less(x.a, y.a), P::less(x.b, y.b)}; }
     static mask at_most(value x, value y) { return {P::at_most(x.a, y.a), P::at_most(x.b, y.b)}; }
     static mask equal(value x, value y) { return {P::equal(x.a, y.a), P::equal(x.b, y.b)}; }
-    static mask differ(value x, value y) { return {P::differ(x.a, y.a), P::differ(x.b, y.b)}; }
+    static mask unequal(value x, value y) { return {P::unequal(x.a, y.a), P::unequal(x.b, y.b)}; }
     static mask both(mask x, mask y) { return {P::both(x.a, y.a), P::both(x.b, y.b)}; }
     static mask either(mask x, mask y) { return {P::either(x.a, y.a), P::either(x.b, y.b)}; }
     static mask but_not(mask x, mask y) { return {P::but_not(x.a, y.a), P::but_not(x.b, y.b)}; }

@@ -33,7 +33,8 @@ struct scalar_lane {
     static mask less(value a, value b) { return a < b; }
     static mask at_most(value a, value b) { return a <= b; }
     static mask equal(value a, value b) { return a == b; }
-    static mask differ(value a, value b) { return a < b || a > b; }
+    // Also true where either side is NaN.
+    static mask unequal(value a, value b) { return a != b; }
     static mask both(mask a, mask b) { return a && b; }
     static mask either(mask a, mask b) { return a || b; }
     static mask but_not(mask a, mask b) { return a && !b; }

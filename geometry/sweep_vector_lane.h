@@ -39,7 +39,7 @@ struct vector_lane {
     static mask less(value a, value b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
     static mask at_most(value a, value b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
     static mask equal(value a, value b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
-    static mask differ(value a, value b) { return _mm256_cmp_pd(a, b, _CMP_NEQ_OQ); }
+    static mask unequal(value a, value b) { return _mm256_cmp_pd(a, b, _CMP_NEQ_UQ); }
     static mask both(mask a, mask b) { return _mm256_and_pd(a, b); }
     static mask either(mask a, mask b) { return _mm256_or_pd(a, b); }
     static mask but_not(mask a, mask b) { return _mm256_andnot_pd(b, a); }

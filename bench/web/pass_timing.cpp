@@ -1,7 +1,10 @@
-// The steady pass timed in the page's build, run under node by make bench
-// beside the native bench: each shape's pass (markers, sweep, fit, as the
-// native bench times it) repeated, the fastest repetition printed as
-// "steady pass <shape> <ms> ms".
+// The steady pass timed in the page's build, run by make bench under node
+// and in headless Chromium (pass_browser.js) beside the native bench: each
+// shape's pass (markers, sweep, fit, as the native bench times it) repeated
+// in batches, the fastest batch's time a pass printed as
+// "steady pass <shape> <ms> ms". A batch takes many steps of a clock that
+// a page which is not cross-origin isolated coarsens to 0.1 ms.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -32,15 +35,24 @@ int main()
         {"parabola", {{0, 0}, {0, 0}, {1, 1}, {-1, 1}, {2, 4}, {-2, 4}}},
     };
     std::printf("decision lanes %d\n", decision_lanes());
+    // Untimed passes first, so that the engine's optimizing compiler (which
+    // a browser runs in the background once code is hot) has replaced its
+    // first, quick code.
+    for (int pass = 0; pass < 100; ++pass)
+        for (const auto& shape : shapes)
+            trace_conic(shape.points);
     for (const auto& shape : shapes) {
         double fastest = 1e30;
+        constexpr int batch = 20;
         for (int repetition = 0; repetition < 40; ++repetition) {
             const auto start = std::chrono::steady_clock::now();
-            trace_conic(shape.points);
-            double A, B, C, D, E, F;
-            fit_conic(shape.points, A, B, C, D, E, F);
+            for (int pass = 0; pass < batch; ++pass) {
+                trace_conic(shape.points);
+                double A, B, C, D, E, F;
+                fit_conic(shape.points, A, B, C, D, E, F);
+            }
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            fastest = took.count() < fastest ? took.count() : fastest;
+            fastest = std::min(fastest, took.count() / batch);
         }
         std::printf("steady pass %s %.4f ms\n", shape.name, fastest);
     }

@@ -7,8 +7,9 @@ set(ZANTIRO_WEB_FLAGS
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
   -sDISABLE_EXCEPTION_CATCHING=1)
 
-# The sweep's decisions two steps at a time in WebAssembly's 128-bit vectors.
-target_compile_options(zantiro_geometry PRIVATE -msimd128 -O3)
+# The sweep's decisions two steps at a time in WebAssembly's 128-bit vectors;
+# at -O2, whose code Chromium's compiler runs faster than -O3's.
+target_compile_options(zantiro_geometry PRIVATE -msimd128 -O2)
 
 add_executable(zantiro app/page_main.cpp)
 target_link_libraries(zantiro PRIVATE zantiro_app)
@@ -59,10 +60,11 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   file(GLOB web_unit_tests ${unit}/*.cpp)
   list(REMOVE_ITEM web_unit_tests ${web_geometry_tests} ${web_left_out})
 
-  # The steady pass timed under node, for make bench (bench/web).
+  # The steady pass timed under node and in headless Chromium, for make
+  # bench (bench/web).
   add_executable(zantiro_web_pass_timing EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/pass_timing.cpp)
   target_link_libraries(zantiro_web_pass_timing PRIVATE zantiro_app zantiro_test_display)
-  target_link_options(zantiro_web_pass_timing PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+  target_link_options(zantiro_web_pass_timing PRIVATE -sENVIRONMENT=web,node -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 --js-library ${CMAKE_SOURCE_DIR}/host/web/library.js)
   set_target_properties(zantiro_web_pass_timing PROPERTIES SUFFIX .js)
 
