@@ -1,0 +1,182 @@
+// The steps of a sweep whose pivot F is P1 (sweep_pivot.h), written once
+// over a lane type L as sweep_decide.h, with two more operations:
+// L::exact_product(a, b, &e) returns fl(a b) with a b - fl(a b) exactly in
+// e, and L::binade(v) is 2^floor(log2 |v|) for a normal v, 0 for 0 and the
+// subnormals.
+//
+// Lemma. With u64 = 2^-64 (the extended format's rounding), the exact path
+// computes, for the step's cosine c and sine s (the exact path's own, read
+// from its cache):
+//  1. M.x = round53(round64(2c + F.x)). With two_sum, 2c + F.x = m + e
+//     exactly, m = round53(2c + F.x) and |e| <= ulp(m) / 2. round64 of it
+//     lies in [m - h, m + h] (h the half spacing on e's side, a 64-bit
+//     value), so round53 gives m except where round64 lands on a midpoint
+//     m +- h with m odd; m odd means m is no power of two, h = ulp(m) / 2,
+//     and that landing needs |e| >= h (1 - 2^-11). So |e| < ulp(m) / 2 *
+//     (1 - 2^-10) makes M.x = m certain. Likewise M.y.
+//  2. den = round53(den64), den64 = round64(round64(dya dxb64) -
+//     round64(dyb64 dxa)), dxa, dya the fixed extended P3 - P1 (two doubles
+//     each, exact), dxb64 = round64(M.x - F.x), dyb64 likewise. The code
+//     forms D0 = dya (M.x - F.x) - (M.y - F.y) dxa as d + d_low, the
+//     differences exact by two_sum, the products by exact_product, the
+//     dropped and rounded small terms below 2^-100 size, size = |p| + |q|
+//     the products' magnitudes. The x87's three roundings and its operands'
+//     move den64 by at most 3.01 u64 size from D0: within radius = 2^-62
+//     size. den is d where |d_low| + radius is below the half spacing of d
+//     toward zero (ulp(d) / 4 at a power of two, else ulp(d) / 2).
+//  3. G.x: F = P1, so y3 - y1 is a zero and x3 = x1: num64 = round64(C64 -
+//     B64), C64 = x1 dxb64 dya and B64 = x1 dxa dyb64 each with three
+//     roundings, so |num64 - x1 D0| <= 4.01 u64 |x1| size. The quotient q =
+//     num64 / den has |q| = |x1| (1 + d_low / den) within |x1| (2^-61.9 size
+//     / |den|), and round64(q) within 2^-64 |q| more. t = |x1| fl(d_low /
+//     den), rounded twice (2^-51.9 |t|), and its radius covers all of it:
+//     where [t - radius, t + radius] lies strictly between two of the
+//     rounding cells' edges (|x1|'s two neighbours' and its own midpoints,
+//     relative to |x1|, exact doubles), round53(round64(q)) is that cell's
+//     double, with x1's sign. G.y, from line P1P3 (usable: the pass checked
+//     |P3.x - P1.x| >= 1e-7, so the length test passes as well), is then
+//     the pass's value for that choice, computed once by intersect_lines'
+//     own expression.
+//  4. H and X in the bounds of sweep_decide.h, with M and G exact (known).
+//     X's column from its bound; X's row, where X's y comes from line P2G,
+//     is a non-decreasing or non-increasing function of the double X.x
+//     alone (each rounding is monotonic): the pass found the intervals of
+//     X.x of one row about X.x = P2.x and on either side, and the row is
+//     that of the interval holding X.x's whole bound (strict comparisons,
+//     as the lemma's guards). Elsewhere the row from X.y's bound.
+// The bounds' own doubles round to nearest; every radius above has a
+// factor of at least 1.3 to spare for it. Any NaN fails every guard.
+#pragma once
+
+#include "geometry/sweep_decide.h"
+#include "geometry/sweep_pivot.h"
+
+// a + b = *s + *e exactly.
+template <class L>
+void pivot_two_sum(typename L::value a, typename L::value b, typename L::value* s, typename L::value* e)
+{
+    *s = L::add(a, b);
+    const auto bb = L::sub(*s, a);
+    *e = L::add(L::sub(a, L::sub(*s, bb)), L::sub(b, bb));
+}
+
+// a - b = *s + *e exactly.
+template <class L>
+void pivot_two_difference(typename L::value a, typename L::value b, typename L::value* s, typename L::value* e)
+{
+    *s = L::sub(a, b);
+    const auto bb = L::sub(*s, a);
+    *e = L::sub(L::sub(a, L::sub(*s, bb)), L::add(b, bb));
+}
+
+// Where v + e (|e| at most half v's unit in the last place) has at most
+// 64 significant bits: e is a multiple of 2^-63 binade(v).
+template <class L>
+typename L::mask in_64_bits(typename L::value v, typename L::value e)
+{
+    const auto units = L::mul(e, L::div(L::all(0x1p63), L::binade(v)));
+    return L::equal(L::toward_zero(units), units);
+}
+
+// Where v + e rounded to 64 bits and then to 53 is certainly v (item 1).
+template <class L>
+typename L::mask single_rounding(typename L::value v, typename L::value e)
+{
+    const auto b = L::binade(v);
+    return L::either(L::either(L::less(L::magnitude(e), L::mul(b, L::all(0x1p-53 * (1 - 0x1p-10)))),
+                               L::equal(e, L::all(0.0))),
+                     in_64_bits<L>(v, e));
+}
+
+template <class L>
+void decide_pivot_lanes(const point_table& P, world_point F, const pivot_shape& ps, const double* cosines,
+                        const double* sines, int8_t* outcome, int16_t* column, int16_t* row)
+{
+    typedef typename L::value V;
+    const V fx = L::all(F.x), fy = L::all(F.y);
+    V mx, mx_e, my, my_e;
+    pivot_two_sum<L>(L::mul(L::load(cosines), L::all(2.0)), fx, &mx, &mx_e);
+    pivot_two_sum<L>(L::mul(L::load(sines), L::all(2.0)), fy, &my, &my_e);
+    const auto m_certain = L::both(single_rounding<L>(mx, mx_e), single_rounding<L>(my, my_e));
+
+    // D0 = dya (M.x - F.x) - (M.y - F.y) dxa as den + den_low.
+    V bx, bx_e, by, by_e;
+    pivot_two_difference<L>(mx, fx, &bx, &bx_e);
+    pivot_two_difference<L>(my, fy, &by, &by_e);
+    const V dya = L::all(ps.dya_high), dxa = L::all(ps.dxa_high);
+    V pe, qe;
+    const V p = L::exact_product(dya, bx, &pe);
+    const V q = L::exact_product(dxa, by, &qe);
+    const V p_small = L::add(L::mul(dya, bx_e), L::mul(L::all(ps.dya_low), bx));
+    const V q_small = L::add(L::mul(dxa, by_e), L::mul(L::all(ps.dxa_low), by));
+    V d, d_e, r1, r1_e, r2, r2_e;
+    pivot_two_difference<L>(p, q, &d, &d_e);
+    pivot_two_difference<L>(pe, qe, &r1, &r1_e);
+    pivot_two_sum<L>(d_e, r1, &r2, &r2_e);
+    const V rest = L::add(r2, L::add(r2_e, L::add(r1_e, L::sub(p_small, q_small))));
+    V den, den_low;
+    pivot_two_sum<L>(d, rest, &den, &den_low);
+    // Every operation of den64 exact: D0 = den + den_low exactly, and in 64 bits.
+    const V zero = L::all(0.0);
+    const auto exact_den =
+        L::both(L::both(L::both(L::equal(bx_e, zero), L::equal(by_e, zero)), L::both(L::equal(r1_e, zero), L::equal(r2_e, zero))),
+                L::both(L::both(in_64_bits<L>(p, pe), in_64_bits<L>(q, qe)), in_64_bits<L>(den, den_low)));
+    const V size = L::add(L::magnitude(p), L::magnitude(q));
+    const V radius = L::add(L::mul(size, L::all(0x1p-62)), L::all(0x1p-1000));
+    const V b = L::binade(den);
+    const V half = L::mul(b, L::pick(L::equal(L::magnitude(den), b), L::all(0x1p-54), L::all(0x1p-53)));
+    auto den_certain = L::less(L::add(L::magnitude(den_low), radius), half);
+    if (ps.dxa_low == 0 && ps.dya_low == 0)
+        den_certain = L::either(den_certain, exact_den);
+    const auto g_missing = L::less(L::magnitude(den), L::all(1e-8));
+
+    // G.x's rounding cell (item 3).
+    const double x1 = ps.x1 < 0 ? -ps.x1 : ps.x1;
+    const V t = L::mul(L::all(x1), L::div(den_low, den));
+    const V t_radius =
+        L::add(L::mul(L::magnitude(t), L::all(0x1p-51)),
+               L::mul(L::all(x1), L::add(L::div(L::mul(size, L::all(0x1p-61)), L::magnitude(den)), L::all(0x1p-63))));
+    const V t_low = L::sub(t, L::mul(t_radius, L::all(enlarged)));
+    const V t_high = L::add(t, L::mul(t_radius, L::all(enlarged)));
+    typename L::mask cell[3];
+    for (int k = 0; k < 3; ++k)
+        cell[k] = L::both(L::less(L::all(ps.edge[k]), t_low), L::less(t_high, L::all(ps.edge[k + 1])));
+    const auto g_found = L::either(cell[0], L::either(cell[1], cell[2]));
+    V gx = L::all(ps.gx[1]), gy = L::all(ps.gy[1]);
+    gx = L::pick(cell[0], L::all(ps.gx[0]), L::pick(cell[2], L::all(ps.gx[2]), gx));
+    gy = L::pick(cell[0], L::all(ps.gy[0]), L::pick(cell[2], L::all(ps.gy[2]), gy));
+
+    const known<L> p2x = exact<L>(P[2].x), p2y = exact<L>(P[2].y), p3x = exact<L>(P[3].x), p3y = exact<L>(P[3].y);
+    const known<L> p4x = exact<L>(P[4].x), p4y = exact<L>(P[4].y), p5x = exact<L>(P[5].x), p5y = exact<L>(P[5].y);
+    const known<L> kfx = {fx}, kfy = {fy}, kmx = {mx}, kmy = {my}, kgx = {gx}, kgy = {gy};
+    const crossing<L> H = intersect<L>(kfx, kfy, kmx, kmy, p3x, p3y, p5x, p5y);
+    const crossing<L> X = intersect<L>(p2x, p2y, kgx, kgy, p4x, p4y, H.x, H.y);
+
+    const known<L> fifty = exact<L>(50.0);
+    V cx, cy;
+    typename L::mask cx_in, cy_in;
+    const auto column_known = decided_pixel(add(mul(X.x, fifty), exact<L>(320.0)), &cx, &cx_in);
+    auto row_known = decided_pixel(sub(exact<L>(200.0), mul(X.y, fifty)), &cy, &cy_in);
+    // The row from X.x's interval, for the choices whose X takes y from P2G.
+    const V e = widened(X.x);
+    const V x_low = L::sub(X.x.v, e), x_high = L::add(X.x.v, e);
+    for (int k = 0; k < 3; ++k) {
+        if (!ps.row_from_line_a[k])
+            continue;
+        for (const pivot_rows& r : ps.rows[k]) {
+            const auto inside = L::both(cell[k], L::both(L::less(L::all(r.low), x_low), L::less(x_high, L::all(r.high))));
+            cy = L::pick(inside, L::all(r.row), cy);
+            cy_in = r.exists ? L::either(cy_in, inside) : L::but_not(cy_in, inside);
+            row_known = L::either(row_known, inside);
+        }
+    }
+    const auto pixel_known = L::both(column_known, row_known);
+
+    const auto x_known = L::either(X.missing, L::both(X.found, pixel_known));
+    const auto h_known = L::either(H.missing, L::both(H.found, x_known));
+    const auto g_certain = L::both(m_certain, den_certain);
+    const auto outcome_known = L::both(g_certain, L::either(g_missing, L::both(g_found, h_known)));
+    const auto plots = L::both(L::but_not(L::both(g_certain, g_found), g_missing),
+                               L::both(L::both(H.found, X.found), L::both(pixel_known, L::both(cx_in, cy_in))));
+    L::store_outcome(outcome_known, plots, cx, cy, outcome, column, row);
+}
