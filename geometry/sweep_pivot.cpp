@@ -1,5 +1,6 @@
 #include "geometry/sweep_pivot.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -115,7 +116,8 @@ bool pivot_row(const point_table& P, const pivot_shape& pivot, int k, double x, 
 // x1), P1.x is no zero and of moderate size (its neighbours normal, the
 // products far from overflow and underflow), line P1P3 is at least 1e-7
 // long in x (G's y from it, its length test passed), and the points are
-// below 2^200 (the bounds' range) with gradual underflow.
+// below 2^200 (the bounds' range) with gradual underflow; and P2 at least
+// 1e-7 from G in x.
 void find_pivot_shape(const point_table& P, world_point F, pivot_shape* pivot)
 {
     *pivot = {};
@@ -139,6 +141,13 @@ void find_pivot_shape(const point_table& P, world_point F, pivot_shape* pivot)
     pivot->edge[1] = (below - a) / 2;
     pivot->edge[2] = (above - a) / 2;
     pivot->edge[3] = ((above - a) + (std::nextafter(above, HUGE_VAL) - a)) / 2;
+    // X's line P2G long enough in x at every choice (else, P2 on P1, the
+    // plain decisions know that no step finds X).
+    for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(rounded(wide(std::copysign(magnitudes[k], P[1].x)) - P[2].x)) >= 1e-7)) {
+            pivot->active = false;
+            return;
+        }
     for (int k = 0; k < 3; ++k) {
         const double gx = std::copysign(magnitudes[k], P[1].x);
         pivot->gx[k] = gx;
@@ -166,8 +175,9 @@ void find_pivot_shape(const point_table& P, world_point F, pivot_shape* pivot)
 void decide_pivot_scalar(const point_table& P, world_point F, const pivot_shape& pivot, const double* c,
                          const double* s, int n, int8_t* outcome, int16_t* column, int16_t* row)
 {
-    for (int i = 0; i < n; ++i)
-        decide_pivot_lanes<pivot_scalar_lane>(P, F, pivot, c + i, s + i, outcome + i, column + i, row + i);
+    for (int i = 0; i < n; i += block_groups)
+        decide_pivot_block<pivot_scalar_lane>(P, F, pivot, c + i, s + i, std::min(block_groups, n - i), outcome + i,
+                                              column + i, row + i);
 }
 
 int decide_pivot_steps(const point_table& P, world_point F, const pivot_shape& pivot, const double* c,

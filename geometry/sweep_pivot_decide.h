@@ -71,11 +71,14 @@ void pivot_two_difference(typename L::value a, typename L::value b, typename L::
 
 // Where v + e (|e| at most half v's unit in the last place) has at most
 // 64 significant bits: e is a multiple of 2^-63 binade(v).
+// Rounded to that grid by adding and taking off 1.5 2^52 times its spacing.
 template <class L>
 typename L::mask in_64_bits(typename L::value v, typename L::value e)
 {
-    const auto units = L::mul(e, L::div(L::all(0x1p63), L::binade(v)));
-    return L::equal(L::toward_zero(units), units);
+    const auto b = L::binade(v);
+    const auto c = L::mul(b, L::all(0x1.8p-11));
+    return L::both(L::equal(L::sub(L::add(e, c), c), e),
+                   L::either(L::greater(b, L::all(0.0)), L::equal(e, L::all(0.0))));
 }
 
 // Where v + e rounded to 64 bits and then to 53 is certainly v (item 1).
@@ -88,21 +91,30 @@ typename L::mask single_rounding(typename L::value v, typename L::value e)
                      in_64_bits<L>(v, e));
 }
 
+// Step by step: M, and G where its choice is certain.
 template <class L>
-void decide_pivot_lanes(const point_table& P, world_point F, const pivot_shape& ps, const double* cosines,
-                        const double* sines, int8_t* outcome, int16_t* column, int16_t* row)
+struct pivot_point {
+    typename L::value mx, my, gx, gy;
+    typename L::mask certain;  // M and den
+    typename L::mask missing;  // and |den| < 1e-8: no G
+    typename L::mask cell[3];  // G's choice, where certain
+};
+
+template <class L>
+pivot_point<L> pivot_choice(const pivot_shape& ps, world_point F, const double* cosines, const double* sines)
 {
     typedef typename L::value V;
+    pivot_point<L> g;
     const V fx = L::all(F.x), fy = L::all(F.y);
-    V mx, mx_e, my, my_e;
-    pivot_two_sum<L>(L::mul(L::load(cosines), L::all(2.0)), fx, &mx, &mx_e);
-    pivot_two_sum<L>(L::mul(L::load(sines), L::all(2.0)), fy, &my, &my_e);
-    const auto m_certain = L::both(single_rounding<L>(mx, mx_e), single_rounding<L>(my, my_e));
+    V mx_e, my_e;
+    pivot_two_sum<L>(L::mul(L::load(cosines), L::all(2.0)), fx, &g.mx, &mx_e);
+    pivot_two_sum<L>(L::mul(L::load(sines), L::all(2.0)), fy, &g.my, &my_e);
+    const auto m_certain = L::both(single_rounding<L>(g.mx, mx_e), single_rounding<L>(g.my, my_e));
 
     // D0 = dya (M.x - F.x) - (M.y - F.y) dxa as den + den_low.
     V bx, bx_e, by, by_e;
-    pivot_two_difference<L>(mx, fx, &bx, &bx_e);
-    pivot_two_difference<L>(my, fy, &by, &by_e);
+    pivot_two_difference<L>(g.mx, fx, &bx, &bx_e);
+    pivot_two_difference<L>(g.my, fy, &by, &by_e);
     const V dya = L::all(ps.dya_high), dxa = L::all(ps.dxa_high);
     V pe, qe;
     const V p = L::exact_product(dya, bx, &pe);
@@ -116,67 +128,154 @@ void decide_pivot_lanes(const point_table& P, world_point F, const pivot_shape& 
     const V rest = L::add(r2, L::add(r2_e, L::add(r1_e, L::sub(p_small, q_small))));
     V den, den_low;
     pivot_two_sum<L>(d, rest, &den, &den_low);
-    // Every operation of den64 exact: D0 = den + den_low exactly, and in 64 bits.
-    const V zero = L::all(0.0);
-    const auto exact_den =
-        L::both(L::both(L::both(L::equal(bx_e, zero), L::equal(by_e, zero)), L::both(L::equal(r1_e, zero), L::equal(r2_e, zero))),
-                L::both(L::both(in_64_bits<L>(p, pe), in_64_bits<L>(q, qe)), in_64_bits<L>(den, den_low)));
     const V size = L::add(L::magnitude(p), L::magnitude(q));
     const V radius = L::add(L::mul(size, L::all(0x1p-62)), L::all(0x1p-1000));
     const V b = L::binade(den);
     const V half = L::mul(b, L::pick(L::equal(L::magnitude(den), b), L::all(0x1p-54), L::all(0x1p-53)));
     auto den_certain = L::less(L::add(L::magnitude(den_low), radius), half);
-    if (ps.dxa_low == 0 && ps.dya_low == 0)
+    if (ps.dxa_low == 0 && ps.dya_low == 0) {
+        // Every operation of den64 exact: D0 = den + den_low exactly, in 64 bits.
+        const V zero = L::all(0.0);
+        const auto exact_den = L::both(
+            L::both(L::both(L::equal(bx_e, zero), L::equal(by_e, zero)), L::both(L::equal(r1_e, zero), L::equal(r2_e, zero))),
+            L::both(L::both(in_64_bits<L>(p, pe), in_64_bits<L>(q, qe)), in_64_bits<L>(den, den_low)));
         den_certain = L::either(den_certain, exact_den);
-    const auto g_missing = L::less(L::magnitude(den), L::all(1e-8));
+    }
+    g.certain = L::both(m_certain, den_certain);
+    g.missing = L::less(L::magnitude(den), L::all(1e-8));
 
     // G.x's rounding cell (item 3).
     const double x1 = ps.x1 < 0 ? -ps.x1 : ps.x1;
-    const V t = L::mul(L::all(x1), L::div(den_low, den));
+    const V inverse = L::div(L::all(1.0), den);
+    const V t = L::mul(L::all(x1), L::mul(den_low, inverse));
     const V t_radius =
         L::add(L::mul(L::magnitude(t), L::all(0x1p-51)),
-               L::mul(L::all(x1), L::add(L::div(L::mul(size, L::all(0x1p-61)), L::magnitude(den)), L::all(0x1p-63))));
+               L::mul(L::all(x1), L::add(L::mul(L::mul(size, L::all(0x1p-61)), L::magnitude(inverse)), L::all(0x1p-63))));
     const V t_low = L::sub(t, L::mul(t_radius, L::all(enlarged)));
     const V t_high = L::add(t, L::mul(t_radius, L::all(enlarged)));
-    typename L::mask cell[3];
     for (int k = 0; k < 3; ++k)
-        cell[k] = L::both(L::less(L::all(ps.edge[k]), t_low), L::less(t_high, L::all(ps.edge[k + 1])));
-    const auto g_found = L::either(cell[0], L::either(cell[1], cell[2]));
-    V gx = L::all(ps.gx[1]), gy = L::all(ps.gy[1]);
-    gx = L::pick(cell[0], L::all(ps.gx[0]), L::pick(cell[2], L::all(ps.gx[2]), gx));
-    gy = L::pick(cell[0], L::all(ps.gy[0]), L::pick(cell[2], L::all(ps.gy[2]), gy));
+        g.cell[k] = L::both(L::less(L::all(ps.edge[k]), t_low), L::less(t_high, L::all(ps.edge[k + 1])));
+    g.gx = L::pick(g.cell[0], L::all(ps.gx[0]), L::pick(g.cell[2], L::all(ps.gx[2]), L::all(ps.gx[1])));
+    g.gy = L::pick(g.cell[0], L::all(ps.gy[0]), L::pick(g.cell[2], L::all(ps.gy[2]), L::all(ps.gy[1])));
+    return g;
+}
 
-    const known<L> p2x = exact<L>(P[2].x), p2y = exact<L>(P[2].y), p3x = exact<L>(P[3].x), p3y = exact<L>(P[3].y);
-    const known<L> p4x = exact<L>(P[4].x), p4y = exact<L>(P[4].y), p5x = exact<L>(P[5].x), p5y = exact<L>(P[5].y);
-    const known<L> kfx = {fx}, kfy = {fy}, kmx = {mx}, kmy = {my}, kgx = {gx}, kgy = {gy};
-    const crossing<L> H = intersect<L>(kfx, kfy, kmx, kmy, p3x, p3y, p5x, p5y);
-    const crossing<L> X = intersect<L>(p2x, p2y, kgx, kgy, p4x, p4y, H.x, H.y);
-
-    const known<L> fifty = exact<L>(50.0);
-    V cx, cy;
-    typename L::mask cx_in, cy_in;
-    const auto column_known = decided_pixel(add(mul(X.x, fifty), exact<L>(320.0)), &cx, &cx_in);
-    auto row_known = decided_pixel(sub(exact<L>(200.0), mul(X.y, fifty)), &cy, &cy_in);
-    // The row from X.x's interval, for the choices whose X takes y from P2G.
-    const V e = widened(X.x);
-    const V x_low = L::sub(X.x.v, e), x_high = L::add(X.x.v, e);
+// The row from X.x's interval [x_low, x_high], for the choices whose X takes
+// y from P2G: where it is inside one of the choice's intervals.
+template <class L>
+void interval_row(const pivot_shape& ps, const pivot_point<L>& g, typename L::value x_low, typename L::value x_high,
+                  typename L::value* cy, typename L::mask* cy_in, typename L::mask* known)
+{
     for (int k = 0; k < 3; ++k) {
         if (!ps.row_from_line_a[k])
             continue;
         for (const pivot_rows& r : ps.rows[k]) {
-            const auto inside = L::both(cell[k], L::both(L::less(L::all(r.low), x_low), L::less(x_high, L::all(r.high))));
-            cy = L::pick(inside, L::all(r.row), cy);
-            cy_in = r.exists ? L::either(cy_in, inside) : L::but_not(cy_in, inside);
-            row_known = L::either(row_known, inside);
+            const auto inside =
+                L::both(g.cell[k], L::both(L::less(L::all(r.low), x_low), L::less(x_high, L::all(r.high))));
+            *cy = L::pick(inside, L::all(r.row), *cy);
+            *cy_in = r.exists ? L::either(*cy_in, inside) : L::but_not(*cy_in, inside);
+            *known = L::either(*known, inside);
         }
     }
+}
+
+// The outcome from G's and the pixel's.
+template <class L>
+void store_pivot_outcome(const pivot_point<L>& g, typename L::mask later_known, typename L::mask later_plots,
+                         typename L::value cx, typename L::value cy, int8_t* outcome, int16_t* column, int16_t* row)
+{
+    const auto found = L::either(g.cell[0], L::either(g.cell[1], g.cell[2]));
+    const auto known = L::both(g.certain, L::either(g.missing, L::both(found, later_known)));
+    const auto plots = L::both(L::but_not(L::both(g.certain, found), g.missing), later_plots);
+    L::store_outcome(known, plots, cx, cy, outcome, column, row);
+}
+
+template <class L>
+void decide_pivot_lanes(const point_table& P, world_point F, const pivot_shape& ps, const double* cosines,
+                        const double* sines, int8_t* outcome, int16_t* column, int16_t* row)
+{
+    const pivot_point<L> g = pivot_choice<L>(ps, F, cosines, sines);
+    const known<L> p2x = exact<L>(P[2].x), p2y = exact<L>(P[2].y), p3x = exact<L>(P[3].x), p3y = exact<L>(P[3].y);
+    const known<L> p4x = exact<L>(P[4].x), p4y = exact<L>(P[4].y), p5x = exact<L>(P[5].x), p5y = exact<L>(P[5].y);
+    const known<L> fx = exact<L>(F.x), fy = exact<L>(F.y), mx = {g.mx}, my = {g.my}, gx = {g.gx}, gy = {g.gy};
+    const crossing<L> H = intersect<L>(fx, fy, mx, my, p3x, p3y, p5x, p5y);
+    const crossing<L> X = intersect<L>(p2x, p2y, gx, gy, p4x, p4y, H.x, H.y);
+
+    const known<L> fifty = exact<L>(50.0);
+    typename L::value cx, cy;
+    typename L::mask cx_in, cy_in;
+    const auto column_known = decided_pixel(add(mul(X.x, fifty), exact<L>(320.0)), &cx, &cx_in);
+    auto row_known = decided_pixel(sub(exact<L>(200.0), mul(X.y, fifty)), &cy, &cy_in);
+    const auto e = widened(X.x);
+    interval_row<L>(ps, g, L::sub(X.x.v, e), L::add(X.x.v, e), &cy, &cy_in, &row_known);
     const auto pixel_known = L::both(column_known, row_known);
 
     const auto x_known = L::either(X.missing, L::both(X.found, pixel_known));
     const auto h_known = L::either(H.missing, L::both(H.found, x_known));
-    const auto g_certain = L::both(m_certain, den_certain);
-    const auto outcome_known = L::both(g_certain, L::either(g_missing, L::both(g_found, h_known)));
-    const auto plots = L::both(L::but_not(L::both(g_certain, g_found), g_missing),
-                               L::both(L::both(H.found, X.found), L::both(pixel_known, L::both(cx_in, cy_in))));
-    L::store_outcome(outcome_known, plots, cx, cy, outcome, column, row);
+    const auto plots = L::both(L::both(H.found, X.found), L::both(pixel_known, L::both(cx_in, cy_in)));
+    store_pivot_outcome<L>(g, h_known, plots, cx, cy, outcome, column, row);
+}
+
+// The steps of groups of L::width (groups <= most_block_groups) with one
+// bound per node for the block, as decide_block: H's and X's values
+// recorded, with M and G exact (their magnitudes recorded, no error); the
+// groups whose block bound does not decide go to decide_pivot_lanes.
+template <class L>
+void decide_pivot_block(const point_table& P, world_point F, const pivot_shape& ps, const double* cosines,
+                        const double* sines, int groups, int8_t* outcome, int16_t* column, int16_t* row)
+{
+    typedef typename L::value V;
+    const V p2x = L::all(P[2].x), p2y = L::all(P[2].y), p3x = L::all(P[3].x), p3y = L::all(P[3].y);
+    const V p4x = L::all(P[4].x), p4y = L::all(P[4].y), p5x = L::all(P[5].x), p5y = L::all(P[5].y);
+    const V fx = L::all(F.x), fy = L::all(F.y);
+    reach<L> h, x;
+    start(&h);
+    start(&x);
+    // H's line b, P3P5, and its y3 - y1 are the same at every step, and so is X's y3 - y1.
+    fixed_reach<L>(b_known, fx, fy, fx, fy, p3x, p3y, p5x, p5y, &h);
+    x.k = L::magnitude(L::sub(p4y, p2y));
+    V m_x = L::all(0.0), m_y = L::all(0.0), g_x = L::all(0.0), g_y = L::all(0.0);
+    pivot_point<L> g[most_block_groups];
+    V x_value[most_block_groups], column_value[most_block_groups];
+    for (int i = 0; i < groups; ++i) {
+        g[i] = pivot_choice<L>(ps, F, cosines + i * L::width, sines + i * L::width);
+        raise<L>(&m_x, g[i].mx);
+        raise<L>(&m_y, g[i].my);
+        raise<L>(&g_x, g[i].gx);
+        raise<L>(&g_y, g[i].gy);
+        V hx, hy, xy;
+        intersect_values<L, b_known | k_known>(fx, fy, g[i].mx, g[i].my, p3x, p3y, p5x, p5y, false, &h, &hx, &hy);
+        intersect_values<L, k_known>(p2x, p2y, g[i].gx, g[i].gy, p4x, p4y, hx, hy, false, &x, &x_value[i], &xy);
+        column_value[i] = L::add(L::mul(x_value[i], L::all(50.0)), L::all(320.0));
+    }
+    const bounded<L> q2x = held<L>(p2x), q2y = held<L>(p2y), q3x = held<L>(p3x), q3y = held<L>(p3y);
+    const bounded<L> q4x = held<L>(p4x), q4y = held<L>(p4y), q5x = held<L>(p5x), q5y = held<L>(p5y);
+    const bounded<L> qfx = held<L>(fx), qfy = held<L>(fy), qmx = held<L>(m_x), qmy = held<L>(m_y);
+    const bounded<L> qgx = held<L>(g_x), qgy = held<L>(g_y);
+    bounded<L> hx, hy, xx, xy;
+    typename L::mask h_none, h_branch, x_none, x_branch;
+    auto regular = intersect_bounds<L>(qfx, qfy, qmx, qmy, q3x, q3y, q5x, q5y, false, h, &hx, &hy, &h_none, &h_branch);
+    regular = L::both(regular, intersect_bounds<L>(q2x, q2y, qgx, qgy, q4x, q4y, hx, hy, false, x, &xx, &xy, &x_none,
+                                                   &x_branch));
+    V column_e, row_e;
+    pixel_bounds<L>(xx, xy, &column_e, &row_e);
+    const V x_e = widened(xx);
+    for (int i = 0; i < groups; ++i) {
+        const int first = i * L::width;
+        if (L::every(regular)) {
+            V cx, cy = L::all(0.0);
+            typename L::mask cx_in, cy_in = L::none(), row_known = L::none();
+            const auto column_known = decided_pixel(pixel_error<L>(column_value[i], column_e), &cx, &cx_in);
+            interval_row<L>(ps, g[i], L::sub(x_value[i], x_e), L::add(x_value[i], x_e), &cy, &cy_in, &row_known);
+            const auto pixel_known = L::both(column_known, row_known);
+            const auto found = L::either(g[i].cell[0], L::either(g[i].cell[1], g[i].cell[2]));
+            // Every lane whose G is certain and found has its pixel, or none at all.
+            if (L::every(L::both(g[i].certain, L::either(g[i].missing, L::both(found, pixel_known))))) {
+                store_pivot_outcome<L>(g[i], pixel_known, L::both(pixel_known, L::both(cx_in, cy_in)), cx, cy,
+                                       outcome + first, column + first, row + first);
+                continue;
+            }
+        }
+        decide_pivot_lanes<L>(P, F, ps, cosines + first, sines + first, outcome + first, column + first, row + first);
+    }
 }

@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
 
@@ -33,8 +35,10 @@ __attribute__((flatten)) void decide_pivot_vector(const point_table& P, world_po
                                                 const double* c, const double* s, int n, int8_t* outcome,
                                                 int16_t* column, int16_t* row)
 {
-    for (int i = 0; i + 4 <= n; i += 4)
-        decide_pivot_lanes<pivot_vector_lane>(P, F, pivot, c + i, s + i, outcome + i, column + i, row + i);
+    const int groups = n / 4;
+    for (int i = 0; i < groups; i += block_groups)
+        decide_pivot_block<pivot_vector_lane>(P, F, pivot, c + 4 * i, s + 4 * i, std::min(block_groups, groups - i),
+                                              outcome + 4 * i, column + 4 * i, row + 4 * i);
 }
 
 #pragma GCC pop_options
