@@ -21,15 +21,16 @@
 //     differences exact by two_sum, the products by exact_product, the
 //     dropped and rounded small terms below 2^-100 size, size = |p| + |q|
 //     the products' magnitudes. The x87's three roundings and its operands'
-//     move den64 by at most 3.01 u64 size from D0: within radius = 2^-62
+//     move den64 by at most 3.01 u64 size from D0: within radius = 3.06 u64
 //     size. den is d where |d_low| + radius is below the half spacing of d
 //     toward zero (ulp(d) / 4 at a power of two, else ulp(d) / 2).
 //  3. G.x: F = P1, so y3 - y1 is a zero and x3 = x1: num64 = round64(C64 -
 //     B64), C64 = x1 dxb64 dya and B64 = x1 dxa dyb64 each with three
 //     roundings, so |num64 - x1 D0| <= 4.01 u64 |x1| size. The quotient q =
-//     num64 / den has |q| = |x1| (1 + d_low / den) within |x1| (2^-61.9 size
-//     / |den|), and round64(q) within 2^-64 |q| more. t = |x1| fl(d_low /
-//     den), rounded twice (2^-51.9 |t|), and its radius covers all of it:
+//     num64 / den has |q| = |x1| (1 + d_low / den) within 4.01 u64 |x1| size
+//     / |den|, and round64(q) within u64 |q| more. t = |x1| fl(d_low / den)
+//     (three roundings, 2^-51.4 |t|), and the code's radius (4.125 and 1.004
+//     for 4.01 and 1, 2^-51) covers all of it:
 //     where [t - radius, t + radius] lies strictly between two of the
 //     rounding cells' edges (|x1|'s two neighbours' and its own midpoints,
 //     relative to |x1|, exact doubles), round53(round64(q)) is that cell's
@@ -44,8 +45,9 @@
 //     X.x of one row about X.x = P2.x and on either side, and the row is
 //     that of the interval holding X.x's whole bound (strict comparisons,
 //     as the lemma's guards). Elsewhere the row from X.y's bound.
-// The bounds' own doubles round to nearest; every radius above has a
-// factor of at least 1.3 to spare for it. Any NaN fails every guard.
+// The bounds' own doubles round to nearest, a few roundings of 2^-53 each,
+// within the radii's spare factors (at least 1.003) and the guards'
+// enlargement 1 + 2^-20. Any NaN fails every guard.
 #pragma once
 
 #include "geometry/sweep_decide.h"
@@ -129,7 +131,7 @@ pivot_point<L> pivot_choice(const pivot_shape& ps, world_point F, const double* 
     V den, den_low;
     pivot_two_sum<L>(d, rest, &den, &den_low);
     const V size = L::add(L::magnitude(p), L::magnitude(q));
-    const V radius = L::add(L::mul(size, L::all(0x1p-62)), L::all(0x1p-1000));
+    const V radius = L::add(L::mul(size, L::all(0x1.88p-63)), L::all(0x1p-1000));
     const V b = L::binade(den);
     const V half = L::mul(b, L::pick(L::equal(L::magnitude(den), b), L::all(0x1p-54), L::all(0x1p-53)));
     auto den_certain = L::less(L::add(L::magnitude(den_low), radius), half);
@@ -150,7 +152,7 @@ pivot_point<L> pivot_choice(const pivot_shape& ps, world_point F, const double* 
     const V t = L::mul(L::all(x1), L::mul(den_low, inverse));
     const V t_radius =
         L::add(L::mul(L::magnitude(t), L::all(0x1p-51)),
-               L::mul(L::all(x1), L::add(L::mul(L::mul(size, L::all(0x1p-61)), L::magnitude(inverse)), L::all(0x1p-63))));
+               L::mul(L::all(x1), L::add(L::mul(L::mul(size, L::all(0x1.08p-62)), L::magnitude(inverse)), L::all(0x1.01p-64))));
     const V t_low = L::sub(t, L::mul(t_radius, L::all(enlarged)));
     const V t_high = L::add(t, L::mul(t_radius, L::all(enlarged)));
     for (int k = 0; k < 3; ++k)
@@ -170,6 +172,8 @@ void interval_row(const pivot_shape& ps, const pivot_point<L>& g, typename L::va
         if (!ps.row_from_line_a[k])
             continue;
         for (const pivot_rows& r : ps.rows[k]) {
+            if (!(r.low <= r.high))
+                continue;  // no such interval
             const auto inside =
                 L::both(g.cell[k], L::both(L::less(L::all(r.low), x_low), L::less(x_high, L::all(r.high))));
             *cy = L::pick(inside, L::all(r.row), *cy);

@@ -221,9 +221,19 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
         for (int i = 0; i < n; i += decision_slice) {
             const int m = std::min(decision_slice, n - i);
             double c[decision_slice], s[decision_slice];
-            for (int j = 0; j < m; ++j)
-                exact_direction(b->t[i + j], first < 0 ? -1 : first + i + j, &c[j], &s[j]);
-            decided += decide_pivot_steps(points, F, pivot, c, s, m, b->outcome + i, b->column + i, b->row + i);
+            const double *cosines = c, *sines = s;
+            bool kept = first >= 0;
+            for (int j = 0; j < m && kept; ++j)
+                kept = exact_stamps[first + i + j] == exact_generation;
+            if (kept) {
+                cosines = exact_cosines + first + i;
+                sines = exact_sines + first + i;
+            } else {
+                for (int j = 0; j < m; ++j)
+                    exact_direction(b->t[i + j], first < 0 ? -1 : first + i + j, &c[j], &s[j]);
+            }
+            decided += decide_pivot_steps(points, F, pivot, cosines, sines, m, b->outcome + i, b->column + i,
+                                          b->row + i);
         }
     } else if (first < 0) {
         decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row, &shape, directions);
