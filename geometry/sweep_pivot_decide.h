@@ -12,8 +12,10 @@
 //     lies in [m - h, m + h] (h the half spacing on e's side, a 64-bit
 //     value), so round53 gives m except where round64 lands on a midpoint
 //     m +- h with m odd; m odd means m is no power of two, h = ulp(m) / 2,
-//     and that landing needs |e| >= h (1 - 2^-11). So |e| < ulp(m) / 2 *
-//     (1 - 2^-10) makes M.x = m certain. Likewise M.y.
+//     and that landing needs h (1 - 2^-11) <= |e| < h (|e| = h is a tie of
+//     the sum itself, which round64 keeps and round53 sends to m, the even
+//     one). So |e| < ulp(m) / 2 (1 - 2^-10) or |e| = ulp(m) / 2 makes M.x =
+//     m certain. Likewise M.y.
 //  2. den = round53(den64), den64 = round64(round64(dya dxb64) -
 //     round64(dyb64 dxa)), dxa, dya the fixed extended P3 - P1 (two doubles
 //     each, exact), dxb64 = round64(M.x - F.x), dyb64 likewise. The code
@@ -83,14 +85,16 @@ typename L::mask in_64_bits(typename L::value v, typename L::value e)
                    L::either(L::greater(b, L::all(0.0)), L::equal(e, L::all(0.0))));
 }
 
-// Where v + e rounded to 64 bits and then to 53 is certainly v (item 1).
+// Where v + e rounded to 64 bits and then to 53 is certainly v (item 1):
+// |e| < h (1 - 2^-10), or a tie |e| = h (v + e has 54 bits, round64 keeps
+// it, and v is the even one), h = ulp(v) / 2 = binade(v) 2^-53.
 template <class L>
 typename L::mask single_rounding(typename L::value v, typename L::value e)
 {
-    const auto b = L::binade(v);
-    return L::either(L::either(L::less(L::magnitude(e), L::mul(b, L::all(0x1p-53 * (1 - 0x1p-10)))),
-                               L::equal(e, L::all(0.0))),
-                     in_64_bits<L>(v, e));
+    const auto h = L::mul(L::binade(v), L::all(0x1p-53));
+    const auto m = L::magnitude(e);
+    return L::either(L::either(L::less(m, L::mul(h, L::all(1 - 0x1p-10))), L::equal(m, h)),
+                     L::equal(e, L::all(0.0)));
 }
 
 // Step by step: M, and G where its choice is certain.
@@ -135,7 +139,7 @@ pivot_point<L> pivot_choice(const pivot_shape& ps, world_point F, const double* 
     const V b = L::binade(den);
     const V half = L::mul(b, L::pick(L::equal(L::magnitude(den), b), L::all(0x1p-54), L::all(0x1p-53)));
     auto den_certain = L::less(L::add(L::magnitude(den_low), radius), half);
-    if (ps.dxa_low == 0 && ps.dya_low == 0) {
+    if (ps.dxa_low == 0 && ps.dya_low == 0 && !L::every(den_certain)) {
         // Every operation of den64 exact: D0 = den + den_low exactly, in 64 bits.
         const V zero = L::all(0.0);
         const auto exact_den = L::both(
@@ -273,8 +277,11 @@ void decide_pivot_block(const point_table& P, world_point F, const pivot_shape& 
             interval_row<L>(ps, g[i], L::sub(x_value[i], x_e), L::add(x_value[i], x_e), &cy, &cy_in, &row_known);
             const auto pixel_known = L::both(column_known, row_known);
             const auto found = L::either(g[i].cell[0], L::either(g[i].cell[1], g[i].cell[2]));
-            // Every lane whose G is certain and found has its pixel, or none at all.
-            if (L::every(L::both(g[i].certain, L::either(g[i].missing, L::both(found, pixel_known))))) {
+            // Every lane whose G is certain and found has its pixel (a lane
+            // whose G is not certain stays undecided on either path).
+            const auto every_lane = L::equal(L::all(0.0), L::all(0.0));
+            const auto g_known = L::both(g[i].certain, L::either(g[i].missing, found));
+            if (L::every(L::either(L::but_not(every_lane, g_known), L::either(g[i].missing, pixel_known)))) {
                 store_pivot_outcome<L>(g[i], pixel_known, L::both(pixel_known, L::both(cx_in, cy_in)), cx, cy,
                                        outcome + first, column + first, row + first);
                 continue;
