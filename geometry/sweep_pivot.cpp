@@ -172,6 +172,19 @@ void find_pivot_shape(const point_table& P, world_point F, pivot_shape* pivot)
     }
 }
 
+int pivot_turning_g(const pivot_shape& pivot, world_point F, double c, double s, world_point* G)
+{
+    const pivot_point<pivot_scalar_lane> g = pivot_choice<pivot_scalar_lane>(pivot, F, &c, &s);
+    if (!g.certain)
+        return 0;
+    if (g.missing)
+        return 2;
+    if (!(g.cell[0] || g.cell[1] || g.cell[2]))
+        return 0;
+    *G = {g.gx, g.gy};
+    return 1;
+}
+
 void decide_pivot_scalar(const point_table& P, world_point F, const pivot_shape& pivot, const double* c,
                          const double* s, int n, int8_t* outcome, int16_t* column, int16_t* row)
 {

@@ -43,6 +43,11 @@ void find_pivot_shape(const point_table& points, world_point F, pivot_shape* piv
 // where it has none. For the thresholds and the tests.
 bool pivot_row(const point_table& points, const pivot_shape& pivot, int k, double x, int16_t* row);
 
+// G of the step with cosine c and sine s (any doubles) as the steps find
+// it: 1 with *G where certain, 2 where certainly no G (|den| < 1e-8), 0
+// where not certain. For the tests.
+int pivot_turning_g(const pivot_shape& pivot, world_point F, double c, double s, world_point* G);
+
 // The steps with the exact path's cosines and sines c[0..n), s[0..n):
 // outcome[i] (step_undecided where not certain), the pixel where it plots.
 // Returns the number decided.

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "base/extended.h"
 #include "base/screen_map.h"
 #include "geometry/construction.h"
 #include "geometry/sweep_pivot.h"
@@ -77,6 +81,158 @@ TEST(SweepPivot, LinePairsDecidedAsTheExactPath)
             EXPECT_GE(decided, 0) << failure;
             EXPECT_GT(decided, 35000) << lanes;
         }
+}
+
+// Line pairs whose pivot is P1 (the same doubles): P1 and P2 on a row
+// with P5, P3 and P4 on a line through P1. P1.x at binade edges (1 and 2 -
+// 2^-51: a neighbour's spacing halves or doubles), negative, small, large.
+struct pivot_pair {
+    point_table P;
+};
+
+std::vector<pivot_pair> pivot_pairs()
+{
+    const double xs[] = {1.0, 2.0 - 0x1p-51, 0.75, 1.3, -1.3, 3e-5, 3e5, 0x1p-400 * 3};
+    const double ys[] = {0.0, 0.5, 0.62, -1.0, 7e-3};
+    std::vector<pivot_pair> out;
+    for (double x : xs)
+        for (double y : ys) {
+            const pivot_pair c = {{{0, 0}, {x, y}, {x - 2.3, y}, {x - 0.8, y + 1.1}, {x + 0.4, y - 0.55}, {x + 1.7, y}}};
+            world_point F;
+            if (intersect_lines(c.P[2], c.P[5], c.P[1], c.P[4], &F) && F.x == c.P[1].x && F.y == c.P[1].y)
+                out.push_back(c);
+        }
+    return out;
+}
+
+bool same_bits(double a, double b)
+{
+    uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+// G against intersect_lines itself, for directions of every kind: the
+// sweep's, random unit vectors, and doubles whose sum with F is a tie at 53
+// bits or within a few 64-bit units of one (the double rounding of M), and
+// M's near P1 (den small, ties of den).
+TEST(SweepPivot, GAsIntersectLines)
+{
+    std::mt19937_64 rng(24);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    long certain = 0, total = 0;
+    const std::vector<pivot_pair> pairs = pivot_pairs();
+    ASSERT_GE(pairs.size(), 20u);
+    for (const pivot_pair& pair : pairs) {
+        const point_table& P = pair.P;
+        const world_point F = P[1];
+        pivot_shape pivot;
+        find_pivot_shape(P, F, &pivot);
+        ASSERT_TRUE(pivot.active) << P[1].x << " " << P[1].y;
+        for (int n = 0; n < 6000; ++n) {
+            double c, s;
+            const int kind = n % 6;
+            if (kind == 0) {
+                sweep_direction(n * 0.06, &c, &s);
+            } else if (kind == 1) {
+                c = unit(rng);
+                s = unit(rng);
+            } else if (kind <= 3) {
+                // 2c + F.x at or about a midpoint of the doubles: c a few
+                // 64-bit units off half an ulp of the sum.
+                c = unit(rng);
+                s = unit(rng);
+                const double sum = 2 * c + F.x;
+                const double half = (std::nextafter(sum, HUGE_VAL) - sum) / 2;
+                const double off = kind == 2 ? 0 : std::ldexp(half, -10) * static_cast<double>(rng() % 7 - 3);
+                c = (sum + half + off - F.x) / 2;
+                if (n % 2)
+                    std::swap(c, s);
+            } else if (kind == 4) {
+                // Few bits: exact sums and products, ties of den.
+                c = static_cast<double>(rng() % 64) / 32 - 1;
+                s = static_cast<double>(rng() % 64) / 32 - 1;
+            } else {
+                // M near F: den below or about 1e-8.
+                c = unit(rng) * 1e-8;
+                s = unit(rng) * 1e-8;
+            }
+            world_point M = {rounded(wide(c) * 2.0f + F.x), rounded(wide(s) * 2.0f + F.y)};
+            world_point expected;
+            const int has = intersect_lines(P[1], P[3], F, M, &expected);
+            world_point G;
+            const int got = pivot_turning_g(pivot, F, c, s, &G);
+            ++total;
+            if (got == 0)
+                continue;
+            ++certain;
+            ASSERT_EQ(got == 1, has == 1) << "c " << c << " s " << s << " P1 " << P[1].x << " " << P[1].y;
+            if (got == 1) {
+                ASSERT_TRUE(same_bits(G.x, expected.x) && same_bits(G.y, expected.y))
+                    << std::hexfloat << "c " << c << " s " << s << " P1 " << P[1].x << " " << P[1].y << ": " << G.x
+                    << " " << G.y << " vs " << expected.x << " " << expected.y;
+            }
+        }
+    }
+    // Nearly every direction is decided.
+    EXPECT_GT(certain, total * 9 / 10);
+}
+
+// The interval of X.x holding a row, found once per pass, against X's row
+// from intersect_lines(P2, G, P4, H) for random H, each of G's choices.
+TEST(SweepPivot, RowIntervalsAsIntersectLines)
+{
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> plane(-40.0, 40.0);
+    for (const pivot_pair& pair : pivot_pairs()) {
+        const point_table& P = pair.P;
+        pivot_shape pivot;
+        find_pivot_shape(P, P[1], &pivot);
+        for (int k = 0; k < 3; ++k) {
+            if (!pivot.row_from_line_a[k])
+                continue;
+            long inside = 0;
+            for (int n = 0; n < 400; ++n) {
+                // H near the row's line on either side, and far.
+                const world_point H = {plane(rng), n % 2 ? P[2].y + plane(rng) * 1e-14 : plane(rng)};
+                world_point X;
+                if (!intersect_lines(P[2], {pivot.gx[k], pivot.gy[k]}, P[4], H, &X))
+                    continue;
+                int16_t px = 0, py = 0;
+                const bool has = screen_map(0.0, X.y, &px, &py);
+                for (const pivot_rows& r : pivot.rows[k])
+                    if (r.low <= X.x && X.x <= r.high) {
+                        ++inside;
+                        ASSERT_EQ(r.exists, has) << k << " " << X.x;
+                        if (has) {
+                            ASSERT_EQ(r.row, py) << std::hexfloat << k << " X " << X.x << " " << X.y;
+                        }
+                    }
+            }
+            EXPECT_GT(inside, 300) << k;
+        }
+    }
+}
+
+// The pass's pixels on random line pairs through P1 on a pixel row (as
+// clicked), against the exact path, in both widths.
+TEST(SweepPivot, ClickedLinePairsDecidedAsTheExactPath)
+{
+    std::mt19937_64 rng(2412);
+    long active = 0;
+    for (int n = 0; n < 40; ++n) {
+        auto at = [&](int column, int row) { return pixel_to_world(static_cast<int16_t>(column), static_cast<int16_t>(row)); };
+        const int row = static_cast<int>(rng() % 400) + 20, c1 = static_cast<int>(rng() % 600) + 20;
+        const int dc = static_cast<int>(rng() % 40) + 5, dr = static_cast<int>(rng() % 40) + 5;
+        point_table P = {{0, 0}, at(c1, row), at(c1 - 3 * dc, row), at(c1 - dc, row - dr), at(c1 + 2 * dc, row + 2 * dr),
+                         at(c1 + 2 * dc + 7, row)};
+        std::string failure;
+        const long decided = decided_as_exact(P, 0.05, n % 2 ? 4 : 1, &failure);
+        ASSERT_GE(decided, 0) << failure;
+        active += decided > 0;
+    }
+    EXPECT_GT(active, 10);
 }
 
 }  // namespace
