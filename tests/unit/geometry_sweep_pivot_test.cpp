@@ -235,4 +235,136 @@ TEST(SweepPivot, ClickedLinePairsDecidedAsTheExactPath)
     EXPECT_GT(active, 10);
 }
 
+// The exact path's step for a direction (c, s) of any doubles: the pixel
+// in *px, *py and X in *X where it plots one.
+bool exact_pixel(const point_table& P, world_point F, double c, double s, world_point* X, int16_t* px, int16_t* py)
+{
+    const world_point M = {rounded(wide(c) * 2.0f + F.x), rounded(wide(s) * 2.0f + F.y)};
+    world_point G, H;
+    return intersect_lines(P[1], P[3], F, M, &G) && intersect_lines(F, M, P[3], P[5], &H) &&
+           intersect_lines(P[2], G, P[4], H, X) && screen_map(X->x, X->y, px, py);
+}
+
+// Directions whose X.x lies on either side of each end of the row
+// intervals, a fraction of a unit in the last place apart: decided as the
+// exact path, or not at all.
+TEST(SweepPivot, RowIntervalEndsAsTheExactPath)
+{
+    long near_end = 0;
+    for (const pivot_pair& pair : pivot_pairs()) {
+        const point_table& P = pair.P;
+        const world_point F = P[1];
+        pivot_shape pivot;
+        find_pivot_shape(P, F, &pivot);
+        auto x_at = [&](double a) {
+            world_point X = {__builtin_nan(""), 0};
+            int16_t px, py;
+            exact_pixel(P, F, std::cos(a), std::sin(a), &X, &px, &py);
+            return X.x;
+        };
+        for (int k = 0; k < 3; ++k)
+            for (const pivot_rows& r : pivot.rows[k])
+                for (double end : {r.low, r.high}) {
+                    if (!std::isfinite(end) || std::fabs(end) > 1e3)
+                        continue;
+                    // An angle where X.x passes the end, by bisection.
+                    double a0 = -1, a1 = -1;
+                    for (int j = 0; j < 4000 && a1 < 0; ++j) {
+                        const double u = j * (M_PI / 4000), v = (j + 1) * (M_PI / 4000);
+                        if ((x_at(u) - end) * (x_at(v) - end) < 0) {
+                            a0 = u;
+                            a1 = v;
+                        }
+                    }
+                    if (a1 < 0)
+                        continue;
+                    for (int j = 0; j < 80; ++j) {
+                        const double m = (a0 + a1) / 2;
+                        ((x_at(a0) - end) * (x_at(m) - end) <= 0 ? a1 : a0) = m;
+                    }
+                    const double slope = (x_at(a1 + 1e-9) - x_at(a1 - 1e-9)) / 2e-9;
+                    const double da = std::fabs((std::nextafter(end, HUGE_VAL) - end) / slope) / 3;
+                    constexpr int n = 400;
+                    std::vector<double> c(n), sn(n);
+                    for (int j = 0; j < n; ++j) {
+                        c[j] = std::cos(a1 + (j - n / 2) * da);
+                        sn[j] = std::sin(a1 + (j - n / 2) * da);
+                    }
+                    for (int lanes : {4, 1}) {
+                        allow_decision_lanes(lanes);
+                        std::vector<int8_t> outcome(n);
+                        std::vector<int16_t> column(n), row(n);
+                        decide_pivot_steps(P, F, pivot, c.data(), sn.data(), n, outcome.data(), column.data(),
+                                           row.data());
+                        for (int j = 0; j < n; ++j) {
+                            world_point X;
+                            int16_t px = 0, py = 0;
+                            const bool plots = exact_pixel(P, F, c[j], sn[j], &X, &px, &py);
+                            near_end += std::fabs(X.x - end) < 1e-14;
+                            if (outcome[j] == step_undecided)
+                                continue;
+                            ASSERT_EQ(plots, outcome[j] == step_plots_pixel) << j;
+                            if (plots) {
+                                ASSERT_EQ(px, column[j]) << std::hexfloat << X.x << " " << end;
+                                ASSERT_EQ(py, row[j]) << std::hexfloat << X.x << " " << X.y << " end " << end;
+                            }
+                        }
+                    }
+                    allow_decision_lanes(4);
+                }
+    }
+    EXPECT_GT(near_end, 1000);
+}
+
+// den just about a midpoint of the doubles, or a quarter unit below a power
+// of two (where the spacing halves), the x87's roundings on either side:
+// directions found by aiming D0 at such a target, and hand-made ones where
+// D0 has more than 64 bits past a tie.
+TEST(SweepPivot, GAsIntersectLinesWhereDenIsNearAMidpoint)
+{
+    std::mt19937_64 rng(99);
+    std::uniform_real_distribution<double> spread(-0.5, 0.5);
+    long checked = 0;
+    auto check = [&](const point_table& P, const pivot_shape& pivot, double c, double s) {
+        const world_point F = P[1];
+        const world_point M = {rounded(wide(c) * 2.0f + F.x), rounded(wide(s) * 2.0f + F.y)};
+        world_point expected, G;
+        const int has = intersect_lines(P[1], P[3], F, M, &expected);
+        const int got = pivot_turning_g(pivot, F, c, s, &G);
+        if (got == 0)
+            return ::testing::AssertionSuccess();
+        ++checked;
+        if ((got == 1) != (has == 1) || (got == 1 && !(same_bits(G.x, expected.x) && same_bits(G.y, expected.y))))
+            return ::testing::AssertionFailure() << std::hexfloat << "c " << c << " s " << s << " P1 " << P[1].x;
+        return ::testing::AssertionSuccess();
+    };
+    // (1,0) (-1,0) (0,1) (0,-1) (2,0): D0 = 2c + 2s exactly; past a tie by 2^-80.
+    {
+        const point_table P = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}};
+        pivot_shape pivot;
+        find_pivot_shape(P, P[1], &pivot);
+        const double cs[][2] = {{0.75, 0x1p-54 + 0x1p-81}, {0.75, 0x1p-54 - 0x1p-81}, {0.75, -0x1p-54 - 0x1p-81},
+                                {0.5 - 0x1p-54, 0x1p-55 + 0x1p-81}, {0.5 - 0x1p-54, 0x1p-55 - 0x1p-81},
+                                {0.5 - 0x1p-54, 0x1p-55}, {0.75, 0x1p-54}};
+        for (const auto& d : cs)
+            EXPECT_TRUE(check(P, pivot, d[0], d[1]));
+    }
+    for (const pivot_pair& pair : pivot_pairs()) {
+        const point_table& P = pair.P;
+        pivot_shape pivot;
+        find_pivot_shape(P, P[1], &pivot);
+        const double dxa = pivot.dxa_high, dya = pivot.dya_high;
+        for (double target : {1 - 0x1p-54, 0.75 + 0x1p-54, 2 - 0x1p-53, 0.5 - 0x1p-55}) {
+            for (int n = 0; n < 20000; ++n) {
+                const double dyb = spread(rng);
+                const double dxb = (target + dyb * dxa) / dya;
+                if (!std::isfinite(dxb) || std::fabs(dxb) > 4)
+                    continue;
+                ASSERT_TRUE(check(P, pivot, dxb / 2, dyb / 2));
+            }
+        }
+    }
+    EXPECT_GT(checked, 100000);
+}
+
 }  // namespace
