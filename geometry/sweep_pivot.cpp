@@ -197,12 +197,17 @@ int decide_pivot_steps(const point_table& P, world_point F, const pivot_shape& p
                        const double* s, int n, int8_t* outcome, int16_t* column, int16_t* row)
 {
     int done = 0;
+    const int lanes = decision_lanes();
 #if defined(__x86_64__)
-    if (decision_lanes() == 4) {
+    if (lanes == 4) {
         done = n - n % 4;
         decide_pivot_vector(P, F, pivot, c, s, done, outcome, column, row);
     }
 #endif
+    if (lanes == 2) {
+        done = n - n % 2;
+        decide_pivot_pair(P, F, pivot, c, s, done, outcome, column, row);
+    }
     decide_pivot_scalar(P, F, pivot, c + done, s + done, n - done, outcome + done, column + done, row + done);
     int decided = 0;
     for (int i = 0; i < n; ++i)

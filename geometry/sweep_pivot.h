@@ -54,8 +54,11 @@ int pivot_turning_g(const pivot_shape& pivot, world_point F, double c, double s,
 int decide_pivot_steps(const point_table& points, world_point F, const pivot_shape& pivot, const double* c,
                        const double* s, int n, int8_t* outcome, int16_t* column, int16_t* row);
 
-// The same in scalar doubles, and in AVX2 vector doubles (n a multiple of 4).
+// The same in scalar doubles, in 128-bit vectors (n even) and in AVX2
+// vector doubles (n a multiple of 4).
 void decide_pivot_scalar(const point_table& points, world_point F, const pivot_shape& pivot, const double* c,
                          const double* s, int n, int8_t* outcome, int16_t* column, int16_t* row);
+void decide_pivot_pair(const point_table& points, world_point F, const pivot_shape& pivot, const double* c,
+                       const double* s, int n, int8_t* outcome, int16_t* column, int16_t* row);
 void decide_pivot_vector(const point_table& points, world_point F, const pivot_shape& pivot, const double* c,
                          const double* s, int n, int8_t* outcome, int16_t* column, int16_t* row);

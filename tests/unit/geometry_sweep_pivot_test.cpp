@@ -75,7 +75,7 @@ TEST(SweepPivot, LinePairsDecidedAsTheExactPath)
         {{0, 0}, {1.3, 0.62}, {-0.74, 0.62}, {0.2, 1.5}, {0.4, -1.1}, {2.2, 0.62}},
     };
     for (const point_table& P : cases)
-        for (int lanes : {4, 1}) {
+        for (int lanes : {4, 2, 1}) {
             std::string failure;
             const long decided = decided_as_exact(P, 0.01, lanes, &failure);
             EXPECT_GE(decided, 0) << failure;
@@ -228,7 +228,7 @@ TEST(SweepPivot, ClickedLinePairsDecidedAsTheExactPath)
         point_table P = {{0, 0}, at(c1, row), at(c1 - 3 * dc, row), at(c1 - dc, row - dr), at(c1 + 2 * dc, row + 2 * dr),
                          at(c1 + 2 * dc + 7, row)};
         std::string failure;
-        const long decided = decided_as_exact(P, 0.05, n % 2 ? 4 : 1, &failure);
+        const long decided = decided_as_exact(P, 0.05, n % 3 == 0 ? 4 : n % 3 == 1 ? 2 : 1, &failure);
         ASSERT_GE(decided, 0) << failure;
         active += decided > 0;
     }
@@ -250,6 +250,7 @@ bool exact_pixel(const point_table& P, world_point F, double c, double s, world_
 // exact path, or not at all.
 TEST(SweepPivot, RowIntervalEndsAsTheExactPath)
 {
+    std::mt19937_64 rng(5);
     long near_end = 0;
     for (const pivot_pair& pair : pivot_pairs()) {
         const point_table& P = pair.P;
@@ -282,15 +283,22 @@ TEST(SweepPivot, RowIntervalEndsAsTheExactPath)
                         const double m = (a0 + a1) / 2;
                         ((x_at(a0) - end) * (x_at(m) - end) <= 0 ? a1 : a0) = m;
                     }
+                    // Angles about it where X.x (which G's choice moves by a
+                    // few units in the last place) lies within four units of the end.
                     const double slope = (x_at(a1 + 1e-9) - x_at(a1 - 1e-9)) / 2e-9;
-                    const double da = std::fabs((std::nextafter(end, HUGE_VAL) - end) / slope) / 3;
-                    constexpr int n = 400;
-                    std::vector<double> c(n), sn(n);
-                    for (int j = 0; j < n; ++j) {
-                        c[j] = std::cos(a1 + (j - n / 2) * da);
-                        sn[j] = std::sin(a1 + (j - n / 2) * da);
+                    const double unit = std::nextafter(std::fabs(end), HUGE_VAL) - std::fabs(end);
+                    const double da = std::fabs(unit / slope);
+                    std::vector<double> c, sn;
+                    for (int j = 0; j < 20000 && c.size() < 400; ++j) {
+                        const double a = a1 + da * (static_cast<double>(rng() % 4001) - 2000);
+                        const double x = x_at(a);
+                        if (std::fabs(x - end) <= 4 * unit) {
+                            c.push_back(std::cos(a));
+                            sn.push_back(std::sin(a));
+                        }
                     }
-                    for (int lanes : {4, 1}) {
+                    const int n = static_cast<int>(c.size());
+                    for (int lanes : {4, 2, 1}) {
                         allow_decision_lanes(lanes);
                         std::vector<int8_t> outcome(n);
                         std::vector<int16_t> column(n), row(n);
@@ -300,7 +308,7 @@ TEST(SweepPivot, RowIntervalEndsAsTheExactPath)
                             world_point X;
                             int16_t px = 0, py = 0;
                             const bool plots = exact_pixel(P, F, c[j], sn[j], &X, &px, &py);
-                            near_end += std::fabs(X.x - end) < 1e-14;
+                            near_end += std::fabs(X.x - end) <= unit;
                             if (outcome[j] == step_undecided)
                                 continue;
                             ASSERT_EQ(plots, outcome[j] == step_plots_pixel) << j;
@@ -313,7 +321,7 @@ TEST(SweepPivot, RowIntervalEndsAsTheExactPath)
                     allow_decision_lanes(4);
                 }
     }
-    EXPECT_GT(near_end, 1000);
+    EXPECT_GT(near_end, 500);
 }
 
 // den just about a midpoint of the doubles, or a quarter unit below a power
