@@ -52,8 +52,6 @@
 // enlargement 1 + 2^-20. Any NaN fails every guard.
 #pragma once
 
-#include <cmath>
-
 #include "geometry/sweep_decide.h"
 #include "geometry/sweep_pivot.h"
 
@@ -228,7 +226,7 @@ void decide_pivot_lanes(const point_table& P, world_point F, const pivot_shape& 
 
 // The steps of groups of L::width (groups <= most_block_groups) with one
 // bound per node for the block, as decide_block: H's and X's values
-// recorded, with M and G exact (no error; their largest magnitudes known); the
+// recorded, with M and G exact (their magnitudes recorded, no error); the
 // groups whose block bound does not decide go to decide_pivot_lanes.
 template <class L>
 void decide_pivot_block(const point_table& P, world_point F, const pivot_shape& ps, const double* cosines,
@@ -244,10 +242,15 @@ void decide_pivot_block(const point_table& P, world_point F, const pivot_shape& 
     // H's line b, P3P5, and its y3 - y1 are the same at every step, and so is X's y3 - y1.
     fixed_reach<L>(b_known, fx, fy, fx, fy, p3x, p3y, p5x, p5y, &h);
     x.k = L::magnitude(L::sub(p4y, p2y));
+    V m_x = L::all(0.0), m_y = L::all(0.0), g_x = L::all(0.0), g_y = L::all(0.0);
     pivot_point<L> g[most_block_groups];
     V x_value[most_block_groups], column_value[most_block_groups];
     for (int i = 0; i < groups; ++i) {
         g[i] = pivot_choice<L>(ps, F, cosines + i * L::width, sines + i * L::width);
+        raise<L>(&m_x, g[i].mx);
+        raise<L>(&m_y, g[i].my);
+        raise<L>(&g_x, g[i].gx);
+        raise<L>(&g_y, g[i].gy);
         V hx, hy, xy;
         intersect_values<L, b_known | k_known>(fx, fy, g[i].mx, g[i].my, p3x, p3y, p5x, p5y, false, &h, &hx, &hy);
         intersect_values<L, k_known>(p2x, p2y, g[i].gx, g[i].gy, p4x, p4y, hx, hy, false, &x, &x_value[i], &xy);
@@ -255,12 +258,8 @@ void decide_pivot_block(const point_table& P, world_point F, const pivot_shape& 
     }
     const bounded<L> q2x = held<L>(p2x), q2y = held<L>(p2y), q3x = held<L>(p3x), q3y = held<L>(p3y);
     const bounded<L> q4x = held<L>(p4x), q4y = held<L>(p4y), q5x = held<L>(p5x), q5y = held<L>(p5y);
-    // |M| at most fl(2 + 2^-46 + |F|) (the exact path's |cos|, |sin| <= 1), G one of the choices.
-    const bounded<L> qfx = held<L>(fx), qfy = held<L>(fy);
-    const bounded<L> qmx = held<L>(L::add(L::all(2 + 0x1p-46), L::magnitude(fx)));
-    const bounded<L> qmy = held<L>(L::add(L::all(2 + 0x1p-46), L::magnitude(fy)));
-    const bounded<L> qgx = held<L>(L::all(std::fmax(std::fabs(ps.gx[0]), std::fmax(std::fabs(ps.gx[1]), std::fabs(ps.gx[2])))));
-    const bounded<L> qgy = held<L>(L::all(std::fmax(std::fabs(ps.gy[0]), std::fmax(std::fabs(ps.gy[1]), std::fabs(ps.gy[2])))));
+    const bounded<L> qfx = held<L>(fx), qfy = held<L>(fy), qmx = held<L>(m_x), qmy = held<L>(m_y);
+    const bounded<L> qgx = held<L>(g_x), qgy = held<L>(g_y);
     bounded<L> hx, hy, xx, xy;
     typename L::mask h_none, h_branch, x_none, x_branch;
     auto regular = intersect_bounds<L>(qfx, qfy, qmx, qmy, q3x, q3y, q5x, q5y, false, h, &hx, &hy, &h_none, &h_branch);
