@@ -135,6 +135,12 @@ void find_pivot_shape(const point_table& P, world_point F, pivot_shape* pivot)
     pivot->dxa_low = rounded(dxa - pivot->dxa_high);
     pivot->dya_high = rounded(dya);
     pivot->dya_low = rounded(dya - pivot->dya_high);
+    const auto short_double = [](double v) {
+        // The 53-bit significand with at least 42 trailing zeros.
+        return (bit_copy<uint64_t>(v) & ((uint64_t(1) << 42) - 1)) == 0;
+    };
+    pivot->short_extents = pivot->dxa_low == 0 && pivot->dya_low == 0 && short_double(pivot->dxa_high) &&
+                           short_double(pivot->dya_high);
     const double below = std::nextafter(a, 0.0), above = std::nextafter(a, HUGE_VAL);
     const double magnitudes[3] = {below, a, above};
     pivot->edge[0] = ((std::nextafter(below, 0.0) - a) + (below - a)) / 2;

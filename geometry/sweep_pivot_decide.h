@@ -140,11 +140,15 @@ pivot_point<L> pivot_choice(const pivot_shape& ps, world_point F, const double* 
     const V half = L::mul(b, L::pick(L::equal(L::magnitude(den), b), L::all(0x1p-54), L::all(0x1p-53)));
     auto den_certain = L::less(L::add(L::magnitude(den_low), radius), half);
     if (ps.dxa_low == 0 && ps.dya_low == 0 && !L::every(den_certain)) {
-        // Every operation of den64 exact: D0 = den + den_low exactly, in 64 bits.
+        // Every operation of den64 exact: D0 = den + den_low exactly, in 64
+        // bits (the products are, whatever M, where dxa and dya have at most
+        // 11 significant bits).
         const V zero = L::all(0.0);
-        const auto exact_den = L::both(
+        auto exact_den = L::both(
             L::both(L::both(L::equal(bx_e, zero), L::equal(by_e, zero)), L::both(L::equal(r1_e, zero), L::equal(r2_e, zero))),
-            L::both(L::both(in_64_bits<L>(p, pe), in_64_bits<L>(q, qe)), in_64_bits<L>(den, den_low)));
+            in_64_bits<L>(den, den_low));
+        if (!ps.short_extents)
+            exact_den = L::both(exact_den, L::both(in_64_bits<L>(p, pe), in_64_bits<L>(q, qe)));
         den_certain = L::either(den_certain, exact_den);
     }
     g.certain = L::both(m_certain, den_certain);
