@@ -30,13 +30,16 @@
 //     B64), C64 = x1 dxb64 dya and B64 = x1 dxa dyb64 each with three
 //     roundings, so |num64 - x1 D0| <= 4.01 u64 |x1| size. The quotient q =
 //     num64 / den has |q| = |x1| (1 + d_low / den) within 4.01 u64 |x1| size
-//     / |den|, and round64(q) within u64 |q| more. t = |x1| fl(d_low / den)
-//     (three roundings, 2^-51.4 |t|), and the code's radius (4.125 and 1.004
-//     for 4.01 and 1, 2^-51) covers all of it:
-//     where [t - radius, t + radius] lies strictly between two of the
-//     rounding cells' edges (|x1|'s two neighbours' and its own midpoints,
-//     relative to |x1|, exact doubles), round53(round64(q)) is that cell's
-//     double, with x1's sign. G.y, from line P1P3 (usable: the pass checked
+//     / |den|, and round64(q) within u64 |q| more. So T = |round64(q)| -
+//     |x1| times |den| is within 4.01 u64 |x1| size + 1.0001 u64 |x1| |den|
+//     of |x1| d_low sign(den), which w = fl(|x1| d_low) sign(den) holds
+//     within 2^-53 |w|; the code's radius (4.125 and 1.004 for 4.01 and 1.0001,
+//     2^-51 for 2^-53) covers it. Where [w - radius, w + radius] lies
+//     strictly between two of the rounding cells' edges times |den| (the
+//     edges: |x1|'s two neighbours' and its own midpoints, relative to |x1|,
+//     exact doubles; fl(edge |den|) > fl(w + ...) implies the same of the
+//     exact values, rounding being monotonic), T / |den| lies in that cell
+//     and round53(round64(q)) is its double, with x1's sign. G.y, from line P1P3 (usable: the pass checked
 //     |P3.x - P1.x| >= 1e-7, so the length test passes as well), is then
 //     the pass's value for that choice, computed once by intersect_lines'
 //     own expression.
@@ -154,17 +157,17 @@ pivot_point<L> pivot_choice(const pivot_shape& ps, world_point F, const double* 
     g.certain = L::both(m_certain, den_certain);
     g.missing = L::less(L::magnitude(den), L::all(1e-8));
 
-    // G.x's rounding cell (item 3).
+    // G.x's rounding cell (item 3), its comparisons multiplied by |den|.
     const double x1 = ps.x1 < 0 ? -ps.x1 : ps.x1;
-    const V inverse = L::div(L::all(1.0), den);
-    const V t = L::mul(L::all(x1), L::mul(den_low, inverse));
-    const V t_radius =
-        L::add(L::mul(L::magnitude(t), L::all(0x1p-51)),
-               L::mul(L::all(x1), L::add(L::mul(L::mul(size, L::all(0x1.08p-62)), L::magnitude(inverse)), L::all(0x1.01p-64))));
-    const V t_low = L::sub(t, L::mul(t_radius, L::all(enlarged)));
-    const V t_high = L::add(t, L::mul(t_radius, L::all(enlarged)));
+    const V scale = L::magnitude(den);
+    const V w = L::negate_where(L::less(den, L::all(0.0)), L::mul(L::all(x1), den_low));
+    const V w_radius = L::add(L::mul(L::magnitude(w), L::all(0x1p-51)),
+                              L::mul(L::all(x1), L::add(L::mul(size, L::all(0x1.08p-62)), L::mul(scale, L::all(0x1.01p-64)))));
+    const V w_low = L::sub(w, L::mul(w_radius, L::all(enlarged)));
+    const V w_high = L::add(w, L::mul(w_radius, L::all(enlarged)));
     for (int k = 0; k < 3; ++k)
-        g.cell[k] = L::both(L::less(L::all(ps.edge[k]), t_low), L::less(t_high, L::all(ps.edge[k + 1])));
+        g.cell[k] = L::both(L::less(L::mul(L::all(ps.edge[k]), scale), w_low),
+                            L::less(w_high, L::mul(L::all(ps.edge[k + 1]), scale)));
     g.gx = L::pick(g.cell[0], L::all(ps.gx[0]), L::pick(g.cell[2], L::all(ps.gx[2]), L::all(ps.gx[1])));
     g.gy = L::pick(g.cell[0], L::all(ps.gy[0]), L::pick(g.cell[2], L::all(ps.gy[2]), L::all(ps.gy[1])));
     return g;
@@ -249,8 +252,10 @@ void decide_pivot_block(const point_table& P, world_point F, const pivot_shape& 
     V m_x = L::all(0.0), m_y = L::all(0.0), g_x = L::all(0.0), g_y = L::all(0.0);
     pivot_point<L> g[most_block_groups];
     V x_value[most_block_groups], column_value[most_block_groups];
-    for (int i = 0; i < groups; ++i) {
+    // G's choices first, then H's and X's values: fewer values live at once.
+    for (int i = 0; i < groups; ++i)
         g[i] = pivot_choice<L>(ps, F, cosines + i * L::width, sines + i * L::width);
+    for (int i = 0; i < groups; ++i) {
         raise<L>(&m_x, g[i].mx);
         raise<L>(&m_y, g[i].my);
         raise<L>(&g_x, g[i].gx);
