@@ -139,6 +139,7 @@ void find_pivot_shape(const point_table& P, world_point F, pivot_shape* pivot)
         // The 53-bit significand with at least 42 trailing zeros.
         return (bit_copy<uint64_t>(v) & ((uint64_t(1) << 42) - 1)) == 0;
     };
+    pivot->x1_power_of_two = (bit_copy<uint64_t>(P[1].x) & ((uint64_t(1) << 52) - 1)) == 0;
     pivot->short_extents = pivot->dxa_low == 0 && pivot->dya_low == 0 && short_double(pivot->dxa_high) &&
                            short_double(pivot->dya_high);
     const double below = std::nextafter(a, 0.0), above = std::nextafter(a, HUGE_VAL);

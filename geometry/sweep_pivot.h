@@ -29,6 +29,7 @@ struct pivot_shape {
     double dxa_high, dxa_low;  // P3.x - P1.x in the extended format, as two doubles
     double dya_high, dya_low;  // P3.y - P1.y
     bool short_extents;        // both are doubles of at most 11 significant bits
+    bool x1_power_of_two;      // |P1.x| is
     double gx[3], gy[3];       // G for each choice, as intersect_lines computes it
     // The choices' rounding cells on |G.x| - |P1.x|: choice k for (edge[k], edge[k + 1]).
     double edge[4];

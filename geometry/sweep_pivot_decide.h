@@ -43,6 +43,11 @@
 //     |P3.x - P1.x| >= 1e-7, so the length test passes as well), is then
 //     the pass's value for that choice, computed once by intersect_lines'
 //     own expression.
+//     Where P1P3's extents have at most 11 bits, |x1| is a power of two and
+//     den64's operations are all exact (item 2), C64, B64 and num64 are
+//     exact as well (x1 scales, the products have at most 64 bits, and
+//     C64 - B64 = x1 D0 has 64 where D0 has): q = |x1| + w / |den| exactly,
+//     and at a midpoint beside |x1| round64 keeps it and round53 picks |x1|.
 //  4. H and X in the bounds of sweep_decide.h, with M and G exact (known).
 //     X's column from its bound; X's row, where X's y comes from line P2G,
 //     is a non-decreasing or non-increasing function of the double X.x
@@ -142,12 +147,13 @@ pivot_point<L> pivot_choice(const pivot_shape& ps, world_point F, const double* 
     const V b = L::binade(den);
     const V half = L::mul(b, L::pick(L::equal(L::magnitude(den), b), L::all(0x1p-54), L::all(0x1p-53)));
     auto den_certain = L::less(L::add(L::magnitude(den_low), radius), half);
+    auto exact_den = L::none();
     if (ps.dxa_low == 0 && ps.dya_low == 0 && !L::every(den_certain)) {
         // Every operation of den64 exact: D0 = den + den_low exactly, in 64
         // bits (the products are, whatever M, where dxa and dya have at most
         // 11 significant bits).
         const V zero = L::all(0.0);
-        auto exact_den = L::both(
+        exact_den = L::both(
             L::both(L::both(L::equal(bx_e, zero), L::equal(by_e, zero)), L::both(L::equal(r1_e, zero), L::equal(r2_e, zero))),
             in_64_bits<L>(den, den_low));
         if (!ps.short_extents)
@@ -168,6 +174,14 @@ pivot_point<L> pivot_choice(const pivot_shape& ps, world_point F, const double* 
     for (int k = 0; k < 3; ++k)
         g.cell[k] = L::both(L::less(L::mul(L::all(ps.edge[k]), scale), w_low),
                             L::less(w_high, L::mul(L::all(ps.edge[k + 1]), scale)));
+    if (ps.short_extents && ps.x1_power_of_two) {
+        // num64 = x1 D0 exactly too, so q = x1 D0 / den exactly: where it is
+        // the midpoint beside |x1| (w = edge |den|, both exact), round53 picks
+        // |x1|, the even one.
+        const auto tie = L::either(L::equal(w, L::mul(L::all(ps.edge[1]), scale)),
+                                   L::equal(w, L::mul(L::all(ps.edge[2]), scale)));
+        g.cell[1] = L::either(g.cell[1], L::both(exact_den, tie));
+    }
     g.gx = L::pick(g.cell[0], L::all(ps.gx[0]), L::pick(g.cell[2], L::all(ps.gx[2]), L::all(ps.gx[1])));
     g.gy = L::pick(g.cell[0], L::all(ps.gy[0]), L::pick(g.cell[2], L::all(ps.gy[2]), L::all(ps.gy[1])));
     return g;
