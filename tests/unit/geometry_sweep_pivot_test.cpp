@@ -14,6 +14,7 @@
 #include "base/extended.h"
 #include "base/screen_map.h"
 #include "geometry/construction.h"
+#include "geometry/sweep_angles.h"
 #include "geometry/sweep_pivot.h"
 #include "geometry/sweep_vector.h"
 #include "geometry/tracing.h"
@@ -32,15 +33,14 @@ long decided_as_exact(const point_table& P, double step, int lanes, std::string*
     if (!pivot.active)
         return 0;
     allow_decision_lanes(lanes);
-    std::vector<double> t, c, s;
-    for (double a = 0; a <= 360; a += step) {
-        t.push_back(a);
-        double cc, ss;
-        sweep_direction(a, &cc, &ss);
-        c.push_back(cc);
-        s.push_back(ss);
-    }
-    const int n = static_cast<int>(t.size());
+    // The sweep's own angles.
+    static angle_plan plan;
+    plan_angles(step, &plan);
+    const int n = static_cast<int>(plan.steps);
+    std::vector<double> t(n), c(n), s(n);
+    fill_angles(plan, 0, n, t.data());
+    for (int i = 0; i < n; ++i)
+        sweep_direction(t[i], &c[i], &s[i]);
     std::vector<int8_t> outcome(n);
     std::vector<int16_t> column(n), row(n);
     decide_pivot_steps(P, F, pivot, c.data(), s.data(), n, outcome.data(), column.data(), row.data());
@@ -73,6 +73,9 @@ TEST(SweepPivot, LinePairsDecidedAsTheExactPath)
         {{0, 0}, {1, 0.5}, {-1, 0.5}, {0, 1.5}, {0, -0.5}, {2, 0.5}},
         {{0, 0}, {1, 1}, {-1, 1}, {0, 2}, {0, 0}, {2, 1}},
         {{0, 0}, {1.3, 0.62}, {-0.74, 0.62}, {0.2, 1.5}, {0.4, -1.1}, {2.2, 0.62}},
+        // P3 to the right: the double above P1.x puts X above the row.
+        {{0, 0}, {1, 0}, {-1, 0}, {2, 1}, {0, -1}, {2, 0}},
+        {{0, 0}, {0.5, 0.5}, {-1, 0.5}, {1.5, 1.5}, {-0.5, -0.5}, {2, 0.5}},
     };
     for (const point_table& P : cases)
         for (int lanes : {4, 2, 1}) {
