@@ -148,7 +148,9 @@ pivot_point<L> pivot_choice(const pivot_shape& ps, world_point F, const double* 
     const V half = L::mul(b, L::pick(L::equal(L::magnitude(den), b), L::all(0x1p-54), L::all(0x1p-53)));
     auto den_certain = L::less(L::add(L::magnitude(den_low), radius), half);
     auto exact_den = L::none();
-    if (ps.dxa_low == 0 && ps.dya_low == 0 && !L::every(den_certain)) {
+    // Needed where den's rounding is not certain, and for the ties of item 3.
+    const bool exact_ties = ps.short_extents && ps.x1_power_of_two;
+    if (ps.dxa_low == 0 && ps.dya_low == 0 && (exact_ties || !L::every(den_certain))) {
         // Every operation of den64 exact: D0 = den + den_low exactly, in 64
         // bits (the products are, whatever M, where dxa and dya have at most
         // 11 significant bits).
@@ -174,7 +176,7 @@ pivot_point<L> pivot_choice(const pivot_shape& ps, world_point F, const double* 
     for (int k = 0; k < 3; ++k)
         g.cell[k] = L::both(L::less(L::mul(L::all(ps.edge[k]), scale), w_low),
                             L::less(w_high, L::mul(L::all(ps.edge[k + 1]), scale)));
-    if (ps.short_extents && ps.x1_power_of_two) {
+    if (exact_ties) {
         // num64 = x1 D0 exactly too, so q = x1 D0 / den exactly: where it is
         // the midpoint beside |x1| (w = edge |den|, both exact), round53 picks
         // |x1|, the even one.
