@@ -47,7 +47,8 @@
 //     den64's operations are all exact (item 2), C64, B64 and num64 are
 //     exact as well (x1 scales, the products have at most 64 bits, and
 //     C64 - B64 = x1 D0 has 64 where D0 has): q = |x1| + w / |den| exactly,
-//     and at a midpoint beside |x1| round64 keeps it and round53 picks |x1|.
+//     so the radius drops num's error, and at a midpoint beside |x1| round64
+//     keeps q and round53 picks |x1|.
 //  4. H and X in the bounds of sweep_decide.h, with M and G exact (known).
 //     X's column from its bound; X's row, where X's y comes from line P2G,
 //     is a non-decreasing or non-increasing function of the double X.x
@@ -169,8 +170,12 @@ pivot_point<L> pivot_choice(const pivot_shape& ps, world_point F, const double* 
     const double x1 = ps.x1 < 0 ? -ps.x1 : ps.x1;
     const V scale = L::magnitude(den);
     const V w = L::negate_where(L::less(den, L::all(0.0)), L::mul(L::all(x1), den_low));
+    // num's error; none where num64 is exact (the ties' case below).
+    V num_error = L::mul(size, L::all(0x1.08p-62));
+    if (exact_ties)
+        num_error = L::pick(exact_den, L::all(0.0), num_error);
     const V w_radius = L::add(L::mul(L::magnitude(w), L::all(0x1p-51)),
-                              L::mul(L::all(x1), L::add(L::mul(size, L::all(0x1.08p-62)), L::mul(scale, L::all(0x1.01p-64)))));
+                              L::mul(L::all(x1), L::add(num_error, L::mul(scale, L::all(0x1.01p-64)))));
     const V w_low = L::sub(w, L::mul(w_radius, L::all(enlarged)));
     const V w_high = L::add(w, L::mul(w_radius, L::all(enlarged)));
     for (int k = 0; k < 3; ++k)
