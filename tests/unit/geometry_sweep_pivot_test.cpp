@@ -100,10 +100,17 @@ std::vector<pivot_pair> pivot_pairs()
     std::vector<pivot_pair> out;
     for (double x : xs)
         for (double y : ys) {
-            const pivot_pair c = {{{0, 0}, {x, y}, {x - 2.3, y}, {x - 0.8, y + 1.1}, {x + 0.4, y - 0.55}, {x + 1.7, y}}};
-            world_point F;
-            if (intersect_lines(c.P[2], c.P[5], c.P[1], c.P[4], &F) && F.x == c.P[1].x && F.y == c.P[1].y)
-                out.push_back(c);
+            // P3 and P4 off P1 by whole units too (P1P3's extents exact
+            // doubles, of few bits where P1 has few).
+            const pivot_pair cases[] = {
+                {{{0, 0}, {x, y}, {x - 2.3, y}, {x - 0.8, y + 1.1}, {x + 0.4, y - 0.55}, {x + 1.7, y}}},
+                {{{0, 0}, {x, y}, {x - 2, y}, {x + 1, y + 1}, {x - 0.5, y - 0.5}, {x + 1.5, y}}},
+            };
+            for (const pivot_pair& c : cases) {
+                world_point F;
+                if (intersect_lines(c.P[2], c.P[5], c.P[1], c.P[4], &F) && F.x == c.P[1].x && F.y == c.P[1].y)
+                    out.push_back(c);
+            }
         }
     return out;
 }
@@ -126,7 +133,7 @@ TEST(SweepPivot, GAsIntersectLines)
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     long certain = 0, total = 0;
     const std::vector<pivot_pair> pairs = pivot_pairs();
-    ASSERT_GE(pairs.size(), 20u);
+    ASSERT_GE(pairs.size(), 40u);
     for (const pivot_pair& pair : pairs) {
         const point_table& P = pair.P;
         const world_point F = P[1];
