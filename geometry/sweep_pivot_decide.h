@@ -25,7 +25,11 @@
 //     the products' magnitudes. The x87's three roundings and its operands'
 //     move den64 by at most 3.01 u64 size from D0: within radius = 3.06 u64
 //     size. den is d where |d_low| + radius is below the half spacing of d
-//     toward zero (ulp(d) / 4 at a power of two, else ulp(d) / 2).
+//     toward zero (ulp(d) / 4 at a power of two, else ulp(d) / 2). Or,
+//     where dxa and dya are doubles, M.x - F.x and M.y - F.y too, the sums
+//     forming d_low exact and the products (as p + pe) and D0 (as d +
+//     d_low) of at most 64 bits, each of den64's operations is exact: den64
+//     = D0, and den = round53(D0) = d, ties to even alike.
 //  3. G.x: F = P1, so y3 - y1 is a zero and x3 = x1: num64 = round64(C64 -
 //     B64), C64 = x1 dxb64 dya and B64 = x1 dxa dyb64 each with three
 //     roundings, so |num64 - x1 D0| <= 4.01 u64 |x1| size. The quotient q =
@@ -39,10 +43,10 @@
 //     edges: |x1|'s two neighbours' and its own midpoints, relative to |x1|,
 //     exact doubles; fl(edge |den|) > fl(w + ...) implies the same of the
 //     exact values, rounding being monotonic), T / |den| lies in that cell
-//     and round53(round64(q)) is its double, with x1's sign. G.y, from line P1P3 (usable: the pass checked
-//     |P3.x - P1.x| >= 1e-7, so the length test passes as well), is then
-//     the pass's value for that choice, computed once by intersect_lines'
-//     own expression.
+//     and round53(round64(q)) is its double, with x1's sign. G.y, from line
+//     P1P3 (usable: the pass checked |P3.x - P1.x| >= 1e-7, so the length
+//     test passes as well), is then the pass's value for that choice,
+//     computed once by intersect_lines' own expression.
 //     Where P1P3's extents have at most 11 bits, |x1| is a power of two and
 //     den64's operations are all exact (item 2), C64, B64 and num64 are
 //     exact as well (x1 scales, the products have at most 64 bits, and
