@@ -9,6 +9,7 @@
 #include "base/sine_cosine.h"
 #include "geometry/sweep_angles.h"
 #include "geometry/sweep_handoff.h"
+#include "geometry/sweep_pivot.h"
 #include "geometry/sweep_threads.h"
 #include "geometry/sweep_vector.h"
 
@@ -166,23 +167,29 @@ void forget_exact_directions()
     }
 }
 
-// The pixel of the exact step at angle t, if it has one; k: the step's
+// The exact path's cosine and sine of the step at angle t; k: the step's
 // number in a sweep whose exact directions are kept, else negative.
+void exact_direction(double t, int64_t k, double* c, double* s)
+{
+    if (k >= 0 && exact_stamps[k] == exact_generation) {
+        *c = exact_cosines[k];
+        *s = exact_sines[k];
+        return;
+    }
+    sweep_direction(t, c, s);
+    if (k >= 0) {
+        exact_cosines[k] = *c;
+        exact_sines[k] = *s;
+        exact_stamps[k] = exact_generation;
+    }
+}
+
+// The pixel of the exact step at angle t, if it has one; k as above.
 int16_t exact_step(const point_table& points, world_point F, double t, int64_t k, int16_t* px,
                    int16_t* py)
 {
     double c, s;
-    if (k >= 0 && exact_stamps[k] == exact_generation) {
-        c = exact_cosines[k];
-        s = exact_sines[k];
-    } else {
-        sweep_direction(t, &c, &s);
-        if (k >= 0) {
-            exact_cosines[k] = c;
-            exact_sines[k] = s;
-            exact_stamps[k] = exact_generation;
-        }
-    }
+    exact_direction(t, k, &c, &s);
     world_point X;
     return construct_point(points, F, c, s, &X) && screen_map(X.x, X.y, px, py);
 }
@@ -204,11 +211,32 @@ bool directions_skipped = false;
 // step_plots_pixel or step_plots_nothing. Returns the number of undecided
 // steps. first: the number of the block's first step in a sweep on one
 // thread whose exact directions are kept, else negative.
-int run_block(const point_table& points, world_point F, const sweep_shape& shape,
+int run_block(const point_table& points, world_point F, const sweep_shape& shape, const pivot_shape& pivot,
               const step_directions* directions, int n, sweep_block* b, int64_t first = -1)
 {
     int decided = 0;
-    if (first < 0) {
+    if (pivot.active) {
+        // From the exact path's own cosines and sines; the decisions' are
+        // not computed, so such a sweep keeps none of them.
+        directions_skipped = directions_skipped || (directions != nullptr && !directions->known);
+        for (int i = 0; i < n; i += decision_slice) {
+            const int m = std::min(decision_slice, n - i);
+            double c[decision_slice], s[decision_slice];
+            const double *cosines = c, *sines = s;
+            bool kept = first >= 0;
+            for (int j = 0; j < m && kept; ++j)
+                kept = exact_stamps[first + i + j] == exact_generation;
+            if (kept) {
+                cosines = exact_cosines + first + i;
+                sines = exact_sines + first + i;
+            } else {
+                for (int j = 0; j < m; ++j)
+                    exact_direction(b->t[i + j], first < 0 ? -1 : first + i + j, &c[j], &s[j]);
+            }
+            decided += decide_pivot_steps(points, F, pivot, cosines, sines, m, b->outcome + i, b->column + i,
+                                          b->row + i);
+        }
+    } else if (first < 0) {
         decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row, &shape, directions);
     } else {
         for (int i = 0; i < n; i += decision_slice) {
@@ -272,6 +300,7 @@ struct sweep_job {
     const point_table* points;
     world_point F;
     sweep_shape shape;
+    pivot_shape pivot;
     bool keep_directions;  // the sweep is short enough to keep its cosines and sines
     bool directions_known;  // and they are kept from the sweep before
     bool can_plot;  // a pivot, and a turning line through it (turning_line_formed)
@@ -286,9 +315,9 @@ int decided_block(int64_t first, int n, sweep_block* b, const sweep_job& j)
         return 0;
     }
     if (!j.keep_directions)
-        return run_block(*j.points, j.F, j.shape, nullptr, n, b);
+        return run_block(*j.points, j.F, j.shape, j.pivot, nullptr, n, b);
     const step_directions here = {kept_cosines + first, kept_sines + first, j.directions_known};
-    return run_block(*j.points, j.F, j.shape, &here, n, b, first);
+    return run_block(*j.points, j.F, j.shape, j.pivot, &here, n, b, first);
 }
 
 int planned_block(int64_t first, int n, sweep_block* b, const void* job)
@@ -371,6 +400,12 @@ int64_t sweep_conic_pixels(const point_table& points,
     if (job.can_plot) {
         find_sweep_shape(points, job.F, &job.shape);
         job.can_plot = !job.shape.no_point;
+        if (!job.shape.fixed_row && !job.shape.fixed_column)
+            find_pivot_shape(points, job.F, &job.pivot);
+        else
+            job.pivot = {};
+    } else {
+        job.pivot = {};
     }
     plan_angles(angle_step, &plan);
     undecided_in_last_sweep = 0;
@@ -417,7 +452,7 @@ int64_t sweep_conic_pixels(const point_table& points,
         }
         block.next_angle = t;
         if (job.can_plot) {
-            undecided_in_last_sweep += run_block(points, job.F, job.shape, nullptr, n, &block);
+            undecided_in_last_sweep += run_block(points, job.F, job.shape, job.pivot, nullptr, n, &block);
         } else {
             for (int i = 0; i < n; ++i)
                 block.outcome[i] = step_plots_nothing;

@@ -258,6 +258,9 @@ TEST(FastSweepOrders, EveryOrderOfLinePairsAsThePlainSweep)
         {{1, 0}, {-1, 0}, {0.5, 0}, {0, 1}, {0.3, -1}},
         {{0, 0.5}, {-1, 0.5}, {1, 1.5}, {1, -0.5}, {2, 0.5}},
         {{0, 0}, {0, -1.5}, {0, 2}, {1, 1}, {-1, -0.3}},
+        // The pivot at P1 off x = 0 in some orders: G is P1 only up to den's rounding.
+        {{1, 0.5}, {-1, 0.5}, {0, 1.5}, {0, -0.5}, {2, 0.5}},
+        {{1.3, 0.62}, {-0.74, 0.62}, {0.2, 1.5}, {0.4, -1.1}, {2.2, 0.62}},
     };
     reset_program_values();
     for (const auto& pair : pairs) {

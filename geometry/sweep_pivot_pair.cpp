@@ -1,0 +1,46 @@
+// The steps of a sweep whose pivot is P1 two at a time in 128-bit vectors
+// (sweep_pivot_decide.h): NEON on arm64, SIMD128 in the page, SSE2 on amd64
+// without AVX2.
+#include <algorithm>
+
+#include "geometry/sweep_pair_lane.h"
+#include "geometry/sweep_pivot.h"
+#include "geometry/sweep_pivot_decide.h"
+
+namespace {
+
+struct pivot_pair_lane : pair_lane {
+    // Veltkamp's splitting: not every one of these machines fuses.
+    static value exact_product(value a, value b, value* e)
+    {
+        const value k = all(134217729.0);  // 2^27 + 1
+        const auto split = [&](value v, value* high, value* low) {
+            const value c = mul(k, v);
+            *high = sub(c, sub(c, v));
+            *low = sub(v, *high);
+        };
+        const value p = mul(a, b);
+        value ah, al, bh, bl;
+        split(a, &ah, &al);
+        split(b, &bh, &bl);
+        *e = add(add(add(sub(mul(ah, bh), p), mul(ah, bl)), mul(al, bh)), mul(al, bl));
+        return p;
+    }
+    static value binade(value v)
+    {
+        constexpr int64_t exponent = 0x7ff0000000000000;
+        return bits_as<value>(bits_as<pair_bits>(v) & pair_bits{exponent, exponent});
+    }
+};
+
+}  // namespace
+
+__attribute__((flatten)) void decide_pivot_pair(const point_table& P, world_point F, const pivot_shape& pivot,
+                                              const double* c, const double* s, int n, int8_t* outcome,
+                                              int16_t* column, int16_t* row)
+{
+    const int groups = n / 2;
+    for (int i = 0; i < groups; i += block_groups)
+        decide_pivot_block<pivot_pair_lane>(P, F, pivot, c + 2 * i, s + 2 * i, std::min(block_groups, groups - i),
+                                            outcome + 2 * i, column + 2 * i, row + 2 * i);
+}
