@@ -73,6 +73,32 @@ TEST(SweepHandoff, FreshStepsAsTheModel)
     }
 }
 
+// Blocks of one pixel, every step plotting, with one step elsewhere: a
+// pixel 256 columns or rows away, or none handed on before.
+TEST(SweepHandoff, OnePixelBlocksWithOneStepElsewhere)
+{
+    const struct {
+        int step;  // the step elsewhere, -1: none
+        pixel_value elsewhere;
+        last_pixel last;
+    } cases[] = {
+        {-1, {0, 0}, {false, 100, 50}}, {-1, {0, 0}, {true, 100, 50}}, {-1, {0, 0}, {true, 356, 50}},
+        {0, {356, 50}, {true, 100, 50}}, {7, {100, 306}, {true, 100, 50}}, {8, {356, 306}, {false, 100, 50}},
+        {15, {-156, 50}, {true, 100, 50}}, {16, {100, -206}, {true, 100, 50}}, {127, {356, 50}, {true, 100, 50}},
+    };
+    static sweep_block b;
+    int16_t fresh[block_steps];
+    for (const auto& c : cases) {
+        for (int i = 0; i < block_steps; ++i) {
+            b.column[i] = i == c.step ? c.elsewhere.x : int16_t{100};
+            b.row[i] = i == c.step ? c.elsewhere.y : int16_t{50};
+            b.outcome[i] = step_plots_pixel;
+        }
+        const int count = fresh_steps(b, 0, block_steps, c.last.have, c.last.x, c.last.y, fresh);
+        EXPECT_EQ(std::vector<int>(fresh, fresh + count), model_steps(b, 0, block_steps, c.last)) << "step " << c.step;
+    }
+}
+
 TEST(SweepHandoff, ListedVisitsAsTheModel)
 {
     std::mt19937_64 random(1230);
