@@ -90,18 +90,6 @@ pivot_rows rows_from(const point_table& P, const pivot_shape& pivot, int k, doub
     return r;
 }
 
-bool subnormals_kept()
-{
-    volatile double smallest_normal = 0x1p-1022;
-    volatile double smallest = 0x1p-1074;
-    return smallest_normal * 0.5 != 0.0 && smallest * 0x1p60 != 0.0;
-}
-
-bool moderate(double v)
-{
-    return std::fabs(v) < 0x1p200;
-}
-
 }  // namespace
 
 bool pivot_row(const point_table& P, const pivot_shape& pivot, int k, double x, int16_t* row)
@@ -122,10 +110,7 @@ void find_pivot_shape(const point_table& P, world_point F, pivot_shape* pivot)
 {
     *pivot = {};
     const double a = std::fabs(P[1].x);
-    bool usable = F.x == P[1].x && F.y == P[1].y && a >= 0x1p-500 && subnormals_kept() && moderate(F.x) &&
-                  moderate(F.y);
-    for (int i = 1; i <= 5; ++i)
-        usable = usable && moderate(P[i].x) && moderate(P[i].y);
+    const bool usable = F.x == P[1].x && F.y == P[1].y && a >= 0x1p-500 && bounds_hold(P, F);
     const extended dxa = wide(P[3].x) - P[1].x, dya = wide(P[3].y) - P[1].y;
     if (!usable || !(std::fabs(rounded(dxa)) >= 1e-7))
         return;

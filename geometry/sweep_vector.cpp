@@ -141,16 +141,21 @@ int decision_lanes()
 
 #endif
 
+bool bounds_hold(const point_table& points, world_point F)
+{
+    bool usable = subnormals_kept() && small_enough(F.x) && small_enough(F.y);
+    for (int i = 1; i <= 5; ++i)
+        usable = usable && small_enough(points[i].x) && small_enough(points[i].y);
+    return usable;
+}
+
 int decide_steps(const point_table& points, world_point F, const double* t, int n,
                  int8_t* outcome, int16_t* column, int16_t* row, const sweep_shape* shape,
                  const step_directions* directions)
 {
     const sweep_shape none = {};
     const sweep_shape& s = shape != nullptr ? *shape : none;
-    bool usable = subnormals_kept() && small_enough(F.x) && small_enough(F.y);
-    for (int i = 1; i <= 5; ++i)
-        usable = usable && small_enough(points[i].x) && small_enough(points[i].y);
-    if (!usable) {
+    if (!bounds_hold(points, F)) {
         for (int i = 0; i < n; ++i)
             outcome[i] = step_undecided;
         return 0;

@@ -36,6 +36,10 @@ struct step_directions {
     bool known;
 };
 
+// Whether the decisions' bounds hold for these points and pivot: all below
+// 2^200 in magnitude, with gradual underflow.
+bool bounds_hold(const point_table& points, world_point F);
+
 // The lanes that decide_steps uses: 4 (AVX2 vector doubles, FMA for the
 // bounds) where the processor has them and they are allowed, else 2 (128-bit
 // vectors: NEON, SIMD128, SSE2), or 1 (scalar doubles) where only that is
