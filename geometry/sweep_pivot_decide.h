@@ -204,7 +204,16 @@ template <class L>
 void interval_row(const pivot_shape& ps, const pivot_point<L>& g, typename L::value x_low, typename L::value x_high,
                   typename L::value* cy, typename L::mask* cy_in, typename L::mask* known)
 {
+    // The choices' cells are disjoint: where every lane has one choice,
+    // the others' intervals hold no lane.
+    int first = 0, last = 3;
     for (int k = 0; k < 3; ++k) {
+        if (L::every(g.cell[k])) {
+            first = k;
+            last = k + 1;
+        }
+    }
+    for (int k = first; k < last; ++k) {
         if (!ps.row_from_line_a[k])
             continue;
         for (const pivot_rows& r : ps.rows[k]) {

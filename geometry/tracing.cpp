@@ -158,6 +158,12 @@ double exact_cosines[kept_steps], exact_sines[kept_steps];
 uint32_t exact_stamps[kept_steps];
 uint32_t exact_generation = 1;
 uint64_t exact_step_bits = 0;
+// The steps stamped in the present generation: every step of the plan
+// where it is the plan's count (all stamps are of steps of the one plan of
+// the generation's step).
+int64_t exact_stamped = 0;
+// Set for a sweep that starts with every step's directions kept.
+bool exact_all_kept = false;
 
 void forget_exact_directions()
 {
@@ -165,6 +171,7 @@ void forget_exact_directions()
         std::memset(exact_stamps, 0, sizeof exact_stamps);
         exact_generation = 1;
     }
+    exact_stamped = 0;
 }
 
 // The exact path's cosine and sine of the step at angle t; k: the step's
@@ -181,6 +188,7 @@ void exact_direction(double t, int64_t k, double* c, double* s)
         exact_cosines[k] = *c;
         exact_sines[k] = *s;
         exact_stamps[k] = exact_generation;
+        ++exact_stamped;
     }
 }
 
@@ -224,7 +232,7 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
             double c[decision_slice], s[decision_slice];
             const double *cosines = c, *sines = s;
             bool kept = first >= 0;
-            for (int j = 0; j < m && kept; ++j)
+            for (int j = 0; j < m && kept && !exact_all_kept; ++j)
                 kept = exact_stamps[first + i + j] == exact_generation;
             if (kept) {
                 cosines = exact_cosines + first + i;
@@ -256,13 +264,17 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
             decided += here;
         }
     }
-    if (decided == n)
-        return 0;
-    for (int i = 0; i < n; ++i)
-        if (b->outcome[i] == step_undecided)
-            b->outcome[i] = exact_step(points, F, b->t[i], first < 0 ? -1 : first + i, &b->column[i], &b->row[i])
-                                ? step_plots_pixel
-                                : step_plots_nothing;
+    // The undecided steps, found by memchr: a block is 4096 steps, and most
+    // that have any have a few.
+    for (int left = n - decided, i = 0; left > 0; ++i, --left) {
+        const void* at = std::memchr(b->outcome + i, step_undecided, static_cast<size_t>(n - i));
+        if (at == nullptr)
+            break;
+        i = static_cast<int>(static_cast<const int8_t*>(at) - b->outcome);
+        b->outcome[i] = exact_step(points, F, b->t[i], first < 0 ? -1 : first + i, &b->column[i], &b->row[i])
+                            ? step_plots_pixel
+                            : step_plots_nothing;
+    }
     return n - decided;
 }
 
@@ -422,6 +434,7 @@ int64_t sweep_conic_pixels(const point_table& points,
         forget_exact_directions();
         exact_step_bits = step_bits;
     }
+    exact_all_kept = job.keep_directions && exact_stamped == plan.steps;
     hopeless_slices = 0;
     directions_skipped = false;
     bool stopped = false;
