@@ -15,12 +15,14 @@ static int16_t to_pixel(extended v, int16_t* out)
     if (!(d >= -32769.0 && d <= 32768.0))
         return 0;
     int k = static_cast<int>(d);
-    if (d == k && v != wide(d)) {
-        if (v < wide(d) && k > 0)
-            --k;
-        else if (v > wide(d) && k < 0)
-            ++k;
-    }
+    // Without branches: where X lies on a pixel edge, the side is the
+    // rounding noise's, which no predictor follows.
+    const bool on_integer = d == k;
+    const extended dd = wide(d);
+    const bool below = v < dd;
+    const bool above = v > dd;
+    k -= static_cast<int>(on_integer & below & (k > 0));
+    k += static_cast<int>(on_integer & above & (k < 0));
     if (k < -32768 || k > 32767)
         return 0;
     *out = static_cast<int16_t>(k);
