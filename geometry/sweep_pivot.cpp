@@ -10,33 +10,9 @@
 #include "geometry/sweep_vector.h"
 
 #include "geometry/sweep_pivot_decide.h"
-#include "geometry/sweep_scalar_lane.h"
+#include "geometry/sweep_pivot_scalar_lane.h"
 
 namespace {
-
-struct pivot_scalar_lane : scalar_lane {
-// A product's rounding error by Veltkamp's splitting (no fused operation
-// needed), |a|, |b| below 2^996 and no underflow of the parts.
-static double exact_product(double a, double b, double* e)
-{
-    const auto split = [](double v, double* high, double* low) {
-        const double c = 134217729.0 * v;  // 2^27 + 1
-        *high = c - (c - v);
-        *low = v - *high;
-    };
-    const double p = a * b;
-    double ah, al, bh, bl;
-    split(a, &ah, &al);
-    split(b, &bh, &bl);
-    *e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
-    return p;
-}
-
-static double binade(double v)
-{
-    return bit_copy<double>(bit_copy<uint64_t>(v) & 0x7ff0000000000000);
-}
-};
 
 // Doubles in order as integers (the zeros as one).
 int64_t key_of(double v)
@@ -114,35 +90,16 @@ void find_pivot_shape(const point_table& P, world_point F, pivot_shape* pivot)
     const extended dxa = wide(P[3].x) - P[1].x, dya = wide(P[3].y) - P[1].y;
     if (!usable || !(std::fabs(rounded(dxa)) >= 1e-7))
         return;
-    pivot->active = true;
-    pivot->x1 = P[1].x;
-    pivot->dxa_high = rounded(dxa);
-    pivot->dxa_low = rounded(dxa - pivot->dxa_high);
-    pivot->dya_high = rounded(dya);
-    pivot->dya_low = rounded(dya - pivot->dya_high);
-    const auto short_double = [](double v) {
-        // The 53-bit significand with at least 42 trailing zeros.
-        return (bit_copy<uint64_t>(v) & ((uint64_t(1) << 42) - 1)) == 0;
-    };
-    pivot->x1_power_of_two = (bit_copy<uint64_t>(P[1].x) & ((uint64_t(1) << 52) - 1)) == 0;
-    pivot->short_extents = pivot->dxa_low == 0 && pivot->dya_low == 0 && short_double(pivot->dxa_high) &&
-                           short_double(pivot->dya_high);
-    const double below = std::nextafter(a, 0.0), above = std::nextafter(a, HUGE_VAL);
-    const double magnitudes[3] = {below, a, above};
-    pivot->edge[0] = ((std::nextafter(below, 0.0) - a) + (below - a)) / 2;
-    pivot->edge[1] = (below - a) / 2;
-    pivot->edge[2] = (above - a) / 2;
-    pivot->edge[3] = ((above - a) + (std::nextafter(above, HUGE_VAL) - a)) / 2;
+    set_pivot_choices(P[1].x, dxa, dya, pivot);
     // X's line P2G long enough in x at every choice (else, P2 on P1, the
     // plain decisions know that no step finds X).
     for (int k = 0; k < 3; ++k)
-        if (!(std::fabs(rounded(wide(std::copysign(magnitudes[k], P[1].x)) - P[2].x)) >= 1e-7)) {
+        if (!(std::fabs(rounded(wide(pivot->gx[k]) - P[2].x)) >= 1e-7)) {
             pivot->active = false;
             return;
         }
     for (int k = 0; k < 3; ++k) {
-        const double gx = std::copysign(magnitudes[k], P[1].x);
-        pivot->gx[k] = gx;
+        const double gx = pivot->gx[k];
         pivot->gy[k] = rounded(dya / dxa * (wide(gx) - P[1].x) + P[1].y);
         pivot->row_from_line_a[k] = std::fabs(rounded(wide(gx) - P[2].x)) >= 1e-8;
         const double nan = __builtin_nan("");
@@ -162,6 +119,32 @@ void find_pivot_shape(const point_table& P, world_point F, pivot_shape* pivot)
             pivot->rows[k][2] = rows_from(P, *pivot, k, next, interval_end(P, *pivot, k, next, true), next);
         }
     }
+}
+
+void set_pivot_choices(double x1, extended dxa, extended dya, pivot_shape* pivot)
+{
+    pivot->active = true;
+    pivot->x1 = x1;
+    pivot->dxa_high = rounded(dxa);
+    pivot->dxa_low = rounded(dxa - pivot->dxa_high);
+    pivot->dya_high = rounded(dya);
+    pivot->dya_low = rounded(dya - pivot->dya_high);
+    const auto short_double = [](double v) {
+        // The 53-bit significand with at least 42 trailing zeros.
+        return (bit_copy<uint64_t>(v) & ((uint64_t(1) << 42) - 1)) == 0;
+    };
+    pivot->x1_power_of_two = (bit_copy<uint64_t>(x1) & ((uint64_t(1) << 52) - 1)) == 0;
+    pivot->short_extents = pivot->dxa_low == 0 && pivot->dya_low == 0 && short_double(pivot->dxa_high) &&
+                           short_double(pivot->dya_high);
+    const double a = std::fabs(x1);
+    const double below = std::nextafter(a, 0.0), above = std::nextafter(a, HUGE_VAL);
+    const double magnitudes[3] = {below, a, above};
+    pivot->edge[0] = ((std::nextafter(below, 0.0) - a) + (below - a)) / 2;
+    pivot->edge[1] = (below - a) / 2;
+    pivot->edge[2] = (above - a) / 2;
+    pivot->edge[3] = ((above - a) + (std::nextafter(above, HUGE_VAL) - a)) / 2;
+    for (int k = 0; k < 3; ++k)
+        pivot->gx[k] = std::copysign(magnitudes[k], x1);
 }
 
 int pivot_turning_g(const pivot_shape& pivot, world_point F, double c, double s, world_point* G)

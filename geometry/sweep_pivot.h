@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "base/extended.h"
 #include "base/program_values.h"
 
 // An interval of doubles [low, high] of X.x (infinite ends: unbounded)
@@ -40,6 +41,12 @@ struct pivot_shape {
 // Fills *pivot for the points and their pivot; active only where F is P1
 // and the path's arguments hold (see sweep_pivot.cpp).
 void find_pivot_shape(const point_table& points, world_point F, pivot_shape* pivot);
+
+// The choices' fields of *pivot (x1 to edge; gx, and gy as y_of gives it
+// for each choice's x) for a crossing with the turning line whose x is
+// x1's double or one of its neighbours, as pivot_choice decides it: line
+// a's extents dxa and dya in the extended format.
+void set_pivot_choices(double x1, extended dxa, extended dya, pivot_shape* pivot);
 
 // X's row for choice k at X.x = x, as the exact path computes it: false
 // where it has none. For the thresholds and the tests.

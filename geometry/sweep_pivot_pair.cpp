@@ -1,4 +1,5 @@
-// The steps of a sweep whose pivot is P1 two at a time in 128-bit vectors
+// The steps of a sweep whose pivot is P1, or whose turning line is upright
+// (sweep_upright.h), two at a time in 128-bit vectors
 // (sweep_pivot_decide.h): NEON on arm64, SIMD128 in the page, SSE2 on amd64
 // without AVX2.
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include "geometry/sweep_pair_lane.h"
 #include "geometry/sweep_pivot.h"
 #include "geometry/sweep_pivot_decide.h"
+#include "geometry/sweep_upright_decide.h"
 
 namespace {
 
@@ -43,4 +45,11 @@ __attribute__((flatten)) void decide_pivot_pair(const point_table& P, world_poin
     for (int i = 0; i < groups; i += block_groups)
         decide_pivot_block<pivot_pair_lane>(P, F, pivot, c + 2 * i, s + 2 * i, std::min(block_groups, groups - i),
                                             outcome + 2 * i, column + 2 * i, row + 2 * i);
+}
+
+__attribute__((flatten)) void decide_upright_pair(world_point F, const upright_shape& upright, const double* c,
+                                                 const double* s, int n, int8_t* outcome, int16_t* column,
+                                                 int16_t* row)
+{
+    decide_upright_all<pivot_pair_lane>(F, upright, c, s, n, outcome, column, row);
 }

@@ -1,5 +1,6 @@
-// The steps of a sweep whose pivot is P1 in AVX2 vector doubles, four at a
-// time (sweep_pivot_decide.h); only this code is compiled for AVX2 and FMA.
+// The steps of a sweep whose pivot is P1, or whose turning line is upright
+// (sweep_upright.h), in AVX2 vector doubles, four at a time
+// (sweep_pivot_decide.h); only this code is compiled for AVX2 and FMA.
 #include "geometry/sweep_pivot.h"
 
 #if defined(__x86_64__)
@@ -12,6 +13,7 @@
 #pragma GCC target("avx2,fma")
 
 #include "geometry/sweep_pivot_decide.h"
+#include "geometry/sweep_upright_decide.h"
 #include "geometry/sweep_vector_lane.h"
 
 namespace {
@@ -39,6 +41,13 @@ __attribute__((flatten)) void decide_pivot_vector(const point_table& P, world_po
     for (int i = 0; i < groups; i += block_groups)
         decide_pivot_block<pivot_vector_lane>(P, F, pivot, c + 4 * i, s + 4 * i, std::min(block_groups, groups - i),
                                               outcome + 4 * i, column + 4 * i, row + 4 * i);
+}
+
+__attribute__((flatten)) void decide_upright_vector(world_point F, const upright_shape& upright, const double* c,
+                                                   const double* s, int n, int8_t* outcome, int16_t* column,
+                                                   int16_t* row)
+{
+    decide_upright_all<pivot_vector_lane>(F, upright, c, s, n, outcome, column, row);
 }
 
 #pragma GCC pop_options

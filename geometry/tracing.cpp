@@ -11,6 +11,7 @@
 #include "geometry/sweep_handoff.h"
 #include "geometry/sweep_pivot.h"
 #include "geometry/sweep_threads.h"
+#include "geometry/sweep_upright.h"
 #include "geometry/sweep_vector.h"
 
 int16_t intersect_lines(world_point a1, world_point a2, world_point b1, world_point b2,
@@ -220,10 +221,11 @@ bool directions_skipped = false;
 // steps. first: the number of the block's first step in a sweep on one
 // thread whose exact directions are kept, else negative.
 int run_block(const point_table& points, world_point F, const sweep_shape& shape, const pivot_shape& pivot,
-              const step_directions* directions, int n, sweep_block* b, int64_t first = -1)
+              const upright_shape& upright, const step_directions* directions, int n, sweep_block* b,
+              int64_t first = -1)
 {
     int decided = 0;
-    if (pivot.active) {
+    if (pivot.active || upright.active) {
         // From the exact path's own cosines and sines; the decisions' are
         // not computed, so such a sweep keeps none of them.
         directions_skipped = directions_skipped || (directions != nullptr && !directions->known);
@@ -241,8 +243,10 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
                 for (int j = 0; j < m; ++j)
                     exact_direction(b->t[i + j], first < 0 ? -1 : first + i + j, &c[j], &s[j]);
             }
-            decided += decide_pivot_steps(points, F, pivot, cosines, sines, m, b->outcome + i, b->column + i,
-                                          b->row + i);
+            decided += upright.active ? decide_upright_steps(F, upright, cosines, sines, m, b->outcome + i,
+                                                             b->column + i, b->row + i)
+                                      : decide_pivot_steps(points, F, pivot, cosines, sines, m, b->outcome + i,
+                                                           b->column + i, b->row + i);
         }
     } else if (first < 0) {
         decided = decide_steps(points, F, b->t, n, b->outcome, b->column, b->row, &shape, directions);
@@ -313,6 +317,7 @@ struct sweep_job {
     world_point F;
     sweep_shape shape;
     pivot_shape pivot;
+    upright_shape upright;
     bool keep_directions;  // the sweep is short enough to keep its cosines and sines
     bool directions_known;  // and they are kept from the sweep before
     bool can_plot;  // a pivot, and a turning line through it (turning_line_formed)
@@ -327,9 +332,9 @@ int decided_block(int64_t first, int n, sweep_block* b, const sweep_job& j)
         return 0;
     }
     if (!j.keep_directions)
-        return run_block(*j.points, j.F, j.shape, j.pivot, nullptr, n, b);
+        return run_block(*j.points, j.F, j.shape, j.pivot, j.upright, nullptr, n, b);
     const step_directions here = {kept_cosines + first, kept_sines + first, j.directions_known};
-    return run_block(*j.points, j.F, j.shape, j.pivot, &here, n, b, first);
+    return run_block(*j.points, j.F, j.shape, j.pivot, j.upright, &here, n, b, first);
 }
 
 int planned_block(int64_t first, int n, sweep_block* b, const void* job)
@@ -412,12 +417,16 @@ int64_t sweep_conic_pixels(const point_table& points,
     if (job.can_plot) {
         find_sweep_shape(points, job.F, &job.shape);
         job.can_plot = !job.shape.no_point;
-        if (!job.shape.fixed_row && !job.shape.fixed_column)
+        job.pivot = {};
+        job.upright = {};
+        if (!job.shape.fixed_row && !job.shape.fixed_column) {
             find_pivot_shape(points, job.F, &job.pivot);
-        else
-            job.pivot = {};
+            if (!job.pivot.active)
+                find_upright_shape(points, job.F, &job.upright);
+        }
     } else {
         job.pivot = {};
+        job.upright = {};
     }
     plan_angles(angle_step, &plan);
     undecided_in_last_sweep = 0;
@@ -465,7 +474,7 @@ int64_t sweep_conic_pixels(const point_table& points,
         }
         block.next_angle = t;
         if (job.can_plot) {
-            undecided_in_last_sweep += run_block(points, job.F, job.shape, job.pivot, nullptr, n, &block);
+            undecided_in_last_sweep += run_block(points, job.F, job.shape, job.pivot, job.upright, nullptr, n, &block);
         } else {
             for (int i = 0; i < n; ++i)
                 block.outcome[i] = step_plots_nothing;

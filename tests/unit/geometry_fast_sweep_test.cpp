@@ -129,8 +129,11 @@ const fixed_case fixed_cases[] = {
     {"huge_conic", {{0, 0}, {-2e5, 0}, {-2e5, 1e5}, {0, -2e5}, {0, 1e5}, {1e5, -2e5}}, 0.01, 0.01},
     // A pivot so far that the turning line has the pivot as both its points.
     {"far_pivot", {{0, 0}, {1e30, 0}, {0, 1e30}, {-1e30, 0}, {0, -1e30}, {7e29, 7e29}}, 0.01, 0},
-    // Far in x only: the turning line is vertical and still finds points.
-    {"pivot_far_in_x_only", {{0, 0}, {0, 0}, {0, 1}, {1, 3}, {1e18, 1}, {1e18, 1.5}}, 0.01, 1},
+    // Far in x only: the turning line is upright and still finds points, G
+    // and H each one of three, chosen exactly.
+    {"pivot_far_in_x_only", {{0, 0}, {0, 0}, {0, 1}, {1, 3}, {1e18, 1}, {1e18, 1.5}}, 0.01, 0.02},
+    // Not so far: M.x moves with the cosine by a unit or two.
+    {"pivot_far_in_x_not_upright", {{0, 0}, {0, 0}, {0, 1}, {1, 3}, {0x1.8p51, 1}, {0x1.8p51, 1.5}}, 0.01, 1},
     {"pivot_just_near_enough", {{0, 0}, {0x1p55, 0}, {0, 0x1p55}, {-0x1p55, 0}, {0, -0x1p55}, {0x1p54, 0x1p54}}, 0.5, 1},
 };
 
