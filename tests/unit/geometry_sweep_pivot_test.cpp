@@ -18,6 +18,7 @@
 #include "geometry/sweep_pivot.h"
 #include "geometry/sweep_vector.h"
 #include "geometry/tracing.h"
+#include "sweep_pixels.h"
 
 namespace {
 
@@ -45,25 +46,22 @@ long decided_as_exact(const point_table& P, double step, int lanes, std::string*
     std::vector<int16_t> column(n), row(n);
     decide_pivot_steps(P, F, pivot, c.data(), s.data(), n, outcome.data(), column.data(), row.data());
     allow_decision_lanes(4);
-    long decided = 0;
-    for (int i = 0; i < n; ++i) {
-        if (outcome[i] == step_undecided)
-            continue;
-        ++decided;
-        construction_step k;
-        construction_at(P, t[i], &k);
-        int16_t px = 0, py = 0;
-        const bool plots = k.has_X && screen_map(k.X.x, k.X.y, &px, &py);
-        if (plots != (outcome[i] == step_plots_pixel) || (plots && (px != column[i] || py != row[i]))) {
+    return decided_agreeing(
+        outcome.data(), column.data(), row.data(), n,
+        [&](int i, int16_t* px, int16_t* py) {
+            construction_step k;
+            construction_at(P, t[i], &k);
+            return k.has_X && screen_map(k.X.x, k.X.y, px, py);
+        },
+        [&](int i, bool plots, int16_t px, int16_t py) {
+            construction_step k;
+            construction_at(P, t[i], &k);
             char text[400];
-            std::snprintf(text, sizeof text,
-                          "t %.17g: exact %d (%d, %d) G (%a, %a) X (%a, %a); decided %d (%d, %d)", t[i],
-                          plots, px, py, k.G.x, k.G.y, k.X.x, k.X.y, outcome[i], column[i], row[i]);
-            *failure = text;
-            return -1;
-        }
-    }
-    return decided;
+            std::snprintf(text, sizeof text, "t %.17g: exact %d (%d, %d) G (%a, %a) X (%a, %a); decided %d (%d, %d)",
+                          t[i], plots, px, py, k.G.x, k.G.y, k.X.x, k.X.y, outcome[i], column[i], row[i]);
+            return std::string(text);
+        },
+        failure);
 }
 
 TEST(SweepPivot, LinePairsDecidedAsTheExactPath)

@@ -18,6 +18,7 @@
 #include "geometry/sweep_upright.h"
 #include "geometry/sweep_vector.h"
 #include "geometry/tracing.h"
+#include "sweep_pixels.h"
 
 namespace {
 
@@ -42,22 +43,16 @@ long decided_as_exact(const point_table& P, const upright_shape& upright, world_
     allow_decision_lanes(lanes);
     decide_upright_steps(F, upright, c.data(), s.data(), n, outcome.data(), column.data(), row.data());
     allow_decision_lanes(4);
-    long decided = 0;
-    for (int i = 0; i < n; ++i) {
-        if (outcome[i] == step_undecided)
-            continue;
-        ++decided;
-        int16_t px = 0, py = 0;
-        const bool plots = exact_pixel(P, F, c[i], s[i], &px, &py);
-        if (plots != (outcome[i] == step_plots_pixel) || (plots && (px != column[i] || py != row[i]))) {
+    return decided_agreeing(
+        outcome.data(), column.data(), row.data(), n,
+        [&](int i, int16_t* px, int16_t* py) { return exact_pixel(P, F, c[i], s[i], px, py); },
+        [&](int i, bool plots, int16_t px, int16_t py) {
             char text[300];
             std::snprintf(text, sizeof text, "c %a s %a: exact %d (%d, %d); decided %d (%d, %d)", c[i], s[i], plots,
                           px, py, outcome[i], column[i], row[i]);
-            *failure = text;
-            return -1;
-        }
-    }
-    return decided;
+            return std::string(text);
+        },
+        failure);
 }
 
 struct upright_case {
