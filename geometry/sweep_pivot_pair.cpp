@@ -1,5 +1,6 @@
 // The steps of a sweep whose pivot is P1, or whose turning line is upright
-// (sweep_upright.h), two at a time in 128-bit vectors
+// (sweep_upright.h), and the replayed steps (sweep_replay.h), two at a time
+// in 128-bit vectors
 // (sweep_pivot_decide.h): NEON on arm64, SIMD128 in the page, SSE2 on amd64
 // without AVX2.
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include "geometry/sweep_pair_lane.h"
 #include "geometry/sweep_pivot.h"
 #include "geometry/sweep_pivot_decide.h"
+#include "geometry/sweep_replay.h"
+#include "geometry/sweep_replay_decide.h"
 #include "geometry/sweep_upright_decide.h"
 
 namespace {
@@ -52,4 +55,20 @@ __attribute__((flatten)) void decide_upright_pair(world_point F, const upright_s
                                                  int16_t* row)
 {
     decide_upright_all<pivot_pair_lane>(F, upright, c, s, n, outcome, column, row);
+}
+
+__attribute__((flatten)) void replay_turnings_pair(const replay_line& g, const replay_line& h, world_point F,
+                                                    const double* c, const double* s, int n, double* mx, double* my,
+                                                    double* gx, double* gy, double* gs, double* hx, double* hy,
+                                                    double* hs)
+{
+    replay_turnings<pivot_pair_lane>(g, h, F, c, s, n, mx, my, gx, gy, gs, hx, hy, hs);
+}
+
+__attribute__((flatten)) void replay_points_pair(const point_table& P, const double* gx, const double* gy,
+                                                  const double* gs, const double* hx, const double* hy,
+                                                  const double* hs, int n, int8_t* outcome, int16_t* column,
+                                                  int16_t* row)
+{
+    replay_points<pivot_pair_lane>(P, gx, gy, gs, hx, hy, hs, n, outcome, column, row);
 }

@@ -1,7 +1,9 @@
 // The steps of a sweep whose pivot is P1, or whose turning line is upright
-// (sweep_upright.h), in AVX2 vector doubles, four at a time
-// (sweep_pivot_decide.h); only this code is compiled for AVX2 and FMA.
+// (sweep_upright.h), and the replayed steps (sweep_replay.h), in AVX2 vector
+// doubles, four at a time (sweep_pivot_decide.h); only this code is
+// compiled for AVX2 and FMA.
 #include "geometry/sweep_pivot.h"
+#include "geometry/sweep_replay.h"
 
 #if defined(__x86_64__)
 
@@ -13,6 +15,7 @@
 #pragma GCC target("avx2,fma")
 
 #include "geometry/sweep_pivot_decide.h"
+#include "geometry/sweep_replay_decide.h"
 #include "geometry/sweep_upright_decide.h"
 #include "geometry/sweep_vector_lane.h"
 
@@ -48,6 +51,22 @@ __attribute__((flatten)) void decide_upright_vector(world_point F, const upright
                                                    int16_t* row)
 {
     decide_upright_all<pivot_vector_lane>(F, upright, c, s, n, outcome, column, row);
+}
+
+__attribute__((flatten)) void replay_turnings_vector(const replay_line& g, const replay_line& h, world_point F,
+                                                    const double* c, const double* s, int n, double* mx, double* my,
+                                                    double* gx, double* gy, double* gs, double* hx, double* hy,
+                                                    double* hs)
+{
+    replay_turnings<pivot_vector_lane>(g, h, F, c, s, n, mx, my, gx, gy, gs, hx, hy, hs);
+}
+
+__attribute__((flatten)) void replay_points_vector(const point_table& P, const double* gx, const double* gy,
+                                                  const double* gs, const double* hx, const double* hy,
+                                                  const double* hs, int n, int8_t* outcome, int16_t* column,
+                                                  int16_t* row)
+{
+    replay_points<pivot_vector_lane>(P, gx, gy, gs, hx, hy, hs, n, outcome, column, row);
 }
 
 #pragma GCC pop_options

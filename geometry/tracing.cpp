@@ -10,6 +10,7 @@
 #include "geometry/sweep_angles.h"
 #include "geometry/sweep_handoff.h"
 #include "geometry/sweep_pivot.h"
+#include "geometry/sweep_replay.h"
 #include "geometry/sweep_threads.h"
 #include "geometry/sweep_upright.h"
 #include "geometry/sweep_vector.h"
@@ -215,13 +216,18 @@ constexpr int decision_slice = 256;
 int hopeless_slices = 0;
 bool directions_skipped = false;
 
+// The undecided steps replayed at once (sweep_replay.h); in a sweep on one
+// thread, set once a full batch needed most of its crossings exact.
+constexpr int replay_batch = 256;
+bool replay_unpaid = false;
+
 // Decides the n steps of the block (angles in b->t) and completes the
-// undecided ones by the exact path: afterwards every outcome is
+// undecided ones by the replay (where replay) and the exact path: afterwards every outcome is
 // step_plots_pixel or step_plots_nothing. Returns the number of undecided
 // steps. first: the number of the block's first step in a sweep on one
 // thread whose exact directions are kept, else negative.
 int run_block(const point_table& points, world_point F, const sweep_shape& shape, const pivot_shape& pivot,
-              const upright_shape& upright, const step_directions* directions, int n, sweep_block* b,
+              const upright_shape& upright, bool replay, const step_directions* directions, int n, sweep_block* b,
               int64_t first = -1)
 {
     int decided = 0;
@@ -269,15 +275,44 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
         }
     }
     // The undecided steps, found by memchr: a block is 4096 steps, and most
-    // that have any have a few.
-    for (int left = n - decided, i = 0; left > 0; ++i, --left) {
-        const void* at = std::memchr(b->outcome + i, step_undecided, static_cast<size_t>(n - i));
+    // that have any have a few. Replayed a batch at a time where the replay
+    // holds and pays, else exact.
+    const bool replaying = replay && !(first >= 0 && replay_unpaid);
+    int index[replay_batch];
+    double c[replay_batch], s[replay_batch];
+    int8_t outcome[replay_batch];
+    int16_t column[replay_batch], row[replay_batch];
+    int batch = 0;
+    for (int left = n - decided, i = 0; left > 0 || batch > 0; ++i, --left) {
+        const void* at = left > 0 ? std::memchr(b->outcome + i, step_undecided, static_cast<size_t>(n - i)) : nullptr;
+        if (at != nullptr)
+            i = static_cast<int>(static_cast<const int8_t*>(at) - b->outcome);
+        if (at != nullptr && !replaying) {
+            b->outcome[i] = exact_step(points, F, b->t[i], first < 0 ? -1 : first + i, &b->column[i], &b->row[i])
+                                ? step_plots_pixel
+                                : step_plots_nothing;
+            continue;
+        }
+        if (at != nullptr) {
+            index[batch] = i;
+            exact_direction(b->t[i], first < 0 ? -1 : first + i, &c[batch], &s[batch]);
+            ++batch;
+        }
+        if (batch == replay_batch || (at == nullptr && batch > 0)) {
+            const int settled = replay_steps(points, F, c, s, batch, outcome, column, row);
+            // Where most steps need a crossing computed exactly (X on the
+            // pivot's own edge), the replay costs more than it saves.
+            if (first >= 0 && batch == replay_batch && settled > batch / 2)
+                replay_unpaid = true;
+            for (int k = 0; k < batch; ++k) {
+                b->outcome[index[k]] = outcome[k];
+                b->column[index[k]] = column[k];
+                b->row[index[k]] = row[k];
+            }
+            batch = 0;
+        }
         if (at == nullptr)
             break;
-        i = static_cast<int>(static_cast<const int8_t*>(at) - b->outcome);
-        b->outcome[i] = exact_step(points, F, b->t[i], first < 0 ? -1 : first + i, &b->column[i], &b->row[i])
-                            ? step_plots_pixel
-                            : step_plots_nothing;
     }
     return n - decided;
 }
@@ -318,6 +353,7 @@ struct sweep_job {
     sweep_shape shape;
     pivot_shape pivot;
     upright_shape upright;
+    bool replay;  // the undecided steps are replayed (replay_holds)
     bool keep_directions;  // the sweep is short enough to keep its cosines and sines
     bool directions_known;  // and they are kept from the sweep before
     bool can_plot;  // a pivot, and a turning line through it (turning_line_formed)
@@ -332,9 +368,9 @@ int decided_block(int64_t first, int n, sweep_block* b, const sweep_job& j)
         return 0;
     }
     if (!j.keep_directions)
-        return run_block(*j.points, j.F, j.shape, j.pivot, j.upright, nullptr, n, b);
+        return run_block(*j.points, j.F, j.shape, j.pivot, j.upright, j.replay, nullptr, n, b);
     const step_directions here = {kept_cosines + first, kept_sines + first, j.directions_known};
-    return run_block(*j.points, j.F, j.shape, j.pivot, j.upright, &here, n, b, first);
+    return run_block(*j.points, j.F, j.shape, j.pivot, j.upright, j.replay, &here, n, b, first);
 }
 
 int planned_block(int64_t first, int n, sweep_block* b, const void* job)
@@ -428,6 +464,8 @@ int64_t sweep_conic_pixels(const point_table& points,
         job.pivot = {};
         job.upright = {};
     }
+    job.replay = job.can_plot && replay_holds(points, job.F);
+    replay_unpaid = false;
     plan_angles(angle_step, &plan);
     undecided_in_last_sweep = 0;
     sweep_visit taker = {visit, context, watch, look_interval(watch), false, 0, 0};
@@ -474,7 +512,8 @@ int64_t sweep_conic_pixels(const point_table& points,
         }
         block.next_angle = t;
         if (job.can_plot) {
-            undecided_in_last_sweep += run_block(points, job.F, job.shape, job.pivot, job.upright, nullptr, n, &block);
+            undecided_in_last_sweep +=
+                run_block(points, job.F, job.shape, job.pivot, job.upright, job.replay, nullptr, n, &block);
         } else {
             for (int i = 0; i < n; ++i)
                 block.outcome[i] = step_plots_nothing;

@@ -1,0 +1,185 @@
+#include "geometry/sweep_replay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/extended.h"
+#include "base/screen_map.h"
+#include "geometry/sweep_pivot_scalar_lane.h"
+#include "geometry/sweep_replay_decide.h"
+#include "geometry/sweep_vector.h"
+#include "geometry/tracing.h"
+
+namespace {
+
+typedef pivot_scalar_lane scalar;
+typedef replay_dd<scalar> dd;
+
+dd sum(dd a, dd b)
+{
+    double s, e;
+    pivot_two_sum<scalar>(a.h, b.h, &s, &e);
+    return replay_normal<scalar>({s, e + (a.l + b.l)});
+}
+
+dd negated(dd a)
+{
+    return {-a.h, -a.l};
+}
+
+// The fixed line from a = (x1, y1) to b, crossed by the turning line
+// through F: line a of intersect_lines for G (P1P3; the turning line is
+// line b, from F), line b for H (P3P5; the turning line is line a).
+replay_line fixed_line(world_point a, world_point b, world_point F, bool turning_first)
+{
+    replay_line k = {};
+    const dd ea = replay_difference<scalar>(b.x, a.x), eb = replay_difference<scalar>(b.y, a.y);
+    k.ah = ea.h, k.al = ea.l, k.bh = eb.h, k.bl = eb.l;
+    k.doubles = ea.l == 0 && eb.l == 0;
+    k.turning_first = turning_first;
+    dd nx, ny;
+    if (!turning_first) {
+        // G: a1 = P1, b1 = F; E = F.y - P1.y. num = dx (E a + x1 b) - dy (a x3).
+        k.x1 = a.x, k.y1 = a.y, k.x3 = F.x, k.y3 = F.y;
+        const dd E = replay_difference<scalar>(F.y, a.y);
+        const dd t1 = replay_product<scalar>(E, ea), t3 = replay_scaled<scalar>(eb, a.x);
+        const dd t2 = replay_scaled<scalar>(ea, F.x);
+        nx = sum(t1, t3);
+        ny = negated(t2);
+        k.sx = std::fabs(t1.h) + std::fabs(t3.h);
+        k.sy = std::fabs(t2.h);
+    } else {
+        // H: a1 = F, b1 = P3; E = P3.y - F.y. num = dx (E a - x3 b) + dy (a x1).
+        k.x1 = F.x, k.y1 = F.y, k.x3 = a.x, k.y3 = a.y;
+        const dd E = replay_difference<scalar>(a.y, F.y);
+        const dd t1 = replay_product<scalar>(E, ea), t2 = replay_scaled<scalar>(eb, a.x);
+        const dd t3 = replay_scaled<scalar>(ea, F.x);
+        nx = sum(t1, negated(t2));
+        ny = t3;
+        k.sx = std::fabs(t1.h) + std::fabs(t2.h);
+        k.sy = std::fabs(t3.h);
+    }
+    nx = replay_normal<scalar>(nx);
+    ny = replay_normal<scalar>(ny);
+    k.nxh = nx.h, k.nxl = nx.l, k.nyh = ny.h, k.nyl = ny.l;
+    return k;
+}
+
+constexpr int slice = 256;
+
+void turnings(const replay_line& g, const replay_line& h, world_point F, const double* c, const double* s, int n,
+              double* mx, double* my, double* gx, double* gy, double* gs, double* hx, double* hy, double* hs)
+{
+    int done = 0;
+    const int lanes = decision_lanes();
+#if defined(__x86_64__)
+    if (lanes == 4) {
+        done = n - n % 4;
+        replay_turnings_vector(g, h, F, c, s, done, mx, my, gx, gy, gs, hx, hy, hs);
+    }
+#endif
+    if (lanes == 2) {
+        done = n - n % 2;
+        replay_turnings_pair(g, h, F, c, s, done, mx, my, gx, gy, gs, hx, hy, hs);
+    }
+    replay_turnings<scalar>(g, h, F, c + done, s + done, n - done, mx + done, my + done, gx + done, gy + done,
+                            gs + done, hx + done, hy + done, hs + done);
+}
+
+void points_of(const point_table& P, const double* gx, const double* gy, const double* gs, const double* hx,
+               const double* hy, const double* hs, int n, int8_t* outcome, int16_t* column, int16_t* row)
+{
+    int done = 0;
+    const int lanes = decision_lanes();
+#if defined(__x86_64__)
+    if (lanes == 4) {
+        done = n - n % 4;
+        replay_points_vector(P, gx, gy, gs, hx, hy, hs, done, outcome, column, row);
+    }
+#endif
+    if (lanes == 2) {
+        done = n - n % 2;
+        replay_points_pair(P, gx, gy, gs, hx, hy, hs, done, outcome, column, row);
+    }
+    replay_points<scalar>(P, gx + done, gy + done, gs + done, hx + done, hy + done, hs + done, n - done,
+                          outcome + done, column + done, row + done);
+}
+
+// A crossing the replay left uncertain, as the exact path computes it.
+void settle_crossing(world_point a1, world_point a2, world_point b1, world_point b2, double* x, double* y,
+                     double* state)
+{
+    world_point out;
+    *state = intersect_lines(a1, a2, b1, b2, &out) ? replay_found : replay_none;
+    *x = out.x;
+    *y = out.y;
+}
+
+}  // namespace
+
+// The products of three differences stay below 2^996 (the splitting's
+// range) and their error terms above the subnormals for points and pivot
+// between 2^-200 and 2^200 in magnitude (or 0): a difference of such values
+// is a zero or at least 2^-252.
+bool replay_holds(const point_table& points, world_point F)
+{
+    bool ranged = replay_ranged<scalar>(F.x) && replay_ranged<scalar>(F.y);
+    for (int i = 1; i <= 5; ++i)
+        ranged = ranged && replay_ranged<scalar>(points[i].x) && replay_ranged<scalar>(points[i].y);
+    return ranged && bounds_hold(points, F);
+}
+
+int replay_steps(const point_table& P, world_point F, const double* c, const double* s, int n, int8_t* outcome,
+                 int16_t* column, int16_t* row, bool settle)
+{
+    int settled = 0;
+    const replay_line g = fixed_line(P[1], P[3], F, false), h = fixed_line(P[3], P[5], F, true);
+    double mx[slice], my[slice], gx[slice], gy[slice], gs[slice], hx[slice], hy[slice], hs[slice];
+    for (int first = 0; first < n; first += slice) {
+        const int m = std::min(slice, n - first);
+        turnings(g, h, F, c + first, s + first, m, mx, my, gx, gy, gs, hx, hy, hs);
+        for (int i = 0; settle && i < m; ++i) {
+            if (gs[i] != replay_m_unsure && gs[i] != replay_unsure && hs[i] != replay_unsure)
+                continue;
+            ++settled;
+            if (gs[i] == replay_m_unsure) {
+                mx[i] = rounded(wide(c[first + i]) * 2.0f + F.x);
+                my[i] = rounded(wide(s[first + i]) * 2.0f + F.y);
+            }
+            const world_point M = {mx[i], my[i]};
+            if (gs[i] == replay_m_unsure) {
+                settle_crossing(P[1], P[3], F, M, &gx[i], &gy[i], &gs[i]);
+                settle_crossing(F, M, P[3], P[5], &hx[i], &hy[i], &hs[i]);
+                continue;
+            }
+            if (gs[i] == replay_unsure)
+                settle_crossing(P[1], P[3], F, M, &gx[i], &gy[i], &gs[i]);
+            if (hs[i] == replay_unsure)
+                settle_crossing(F, M, P[3], P[5], &hx[i], &hy[i], &hs[i]);
+        }
+        points_of(P, gx, gy, gs, hx, hy, hs, m, outcome + first, column + first, row + first);
+        for (int i = 0; settle && i < m; ++i) {
+            if (outcome[first + i] != step_undecided)
+                continue;
+            ++settled;
+            world_point X;
+            outcome[first + i] =
+                intersect_lines(P[2], {gx[i], gy[i]}, P[4], {hx[i], hy[i]}, &X) &&
+                        screen_map(X.x, X.y, &column[first + i], &row[first + i])
+                    ? step_plots_pixel
+                    : step_plots_nothing;
+        }
+    }
+    return settled;
+}
+
+int replay_intersection(world_point a1, world_point a2, world_point b1, world_point b2, world_point* out)
+{
+    const replay_crossing<scalar> r = replay_intersect<scalar>(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y);
+    if (r.missing)
+        return 2;
+    if (!r.found || !r.y_known)
+        return 0;
+    *out = {r.x, r.y};
+    return 1;
+}

@@ -1,0 +1,58 @@
+// The steps the bounds leave undecided, replayed in double-double
+// arithmetic before the exact path: M, G, H and X each found as the very
+// double the exact path stores, the extended format's roundings bounded
+// (sweep_replay_decide.h), and X's pixel from it. It settles the steps
+// whose X lies on a pixel edge up to rounding (a line pair on a pixel
+// column, coincident points), where the side is decided by the last bits
+// of G, H and X, at a fraction of the exact path's cost. A crossing the
+// replay cannot certify is computed by intersect_lines itself, so only
+// that crossing costs the exact path's price.
+#pragma once
+
+#include <cstdint>
+
+#include "base/program_values.h"
+
+// The fixed line of a crossing with the turning line (P1P3 for G, P3P5
+// for H), its part of den and num found once: num = dx nx + dy ny and S =
+// |dx| sx + |dy| sy for the turning line's extents dx = M.x - F.x, dy =
+// M.y - F.y, the same real values as item 5's terms.
+struct replay_line {
+    double x1, y1, x3, y3;      // intersect_lines' a1 and b1
+    double ah, al, bh, bl;      // the fixed line's extents in x and y
+    double nxh, nxl, nyh, nyl;  // num's factors
+    double sx, sy;              // S's
+    bool doubles;               // the extents are doubles
+    bool turning_first;         // the turning line is line a (H), else line b (G)
+};
+
+// Whether the replay's arguments hold for these points and pivot (the
+// magnitudes its products and underflow allow).
+bool replay_holds(const point_table& points, world_point F);
+
+// The steps with the exact path's cosines and sines c[0..n), s[0..n):
+// outcome[i] and the pixel where it plots. With settle, every step is
+// decided, its uncertain crossings computed as the exact path does; else
+// those steps stay step_undecided (for the tests). Returns the number of
+// steps with a crossing computed so.
+int replay_steps(const point_table& points, world_point F, const double* c, const double* s, int n, int8_t* outcome,
+                  int16_t* column, int16_t* row, bool settle = true);
+
+// The two stages in 128-bit vectors (n even) and in AVX2 vector doubles (n
+// a multiple of 4), as replay_turnings and replay_points.
+void replay_turnings_pair(const replay_line& g, const replay_line& h, world_point F, const double* c,
+                          const double* s, int n, double* mx, double* my, double* gx, double* gy, double* gs,
+                          double* hx, double* hy, double* hs);
+void replay_points_pair(const point_table& points, const double* gx, const double* gy, const double* gs,
+                        const double* hx, const double* hy, const double* hs, int n, int8_t* outcome,
+                        int16_t* column, int16_t* row);
+void replay_turnings_vector(const replay_line& g, const replay_line& h, world_point F, const double* c,
+                            const double* s, int n, double* mx, double* my, double* gx, double* gy, double* gs,
+                            double* hx, double* hy, double* hs);
+void replay_points_vector(const point_table& points, const double* gx, const double* gy, const double* gs,
+                          const double* hx, const double* hy, const double* hs, int n, int8_t* outcome,
+                          int16_t* column, int16_t* row);
+
+// intersect_lines(a1, a2, b1, b2) replayed in scalar doubles: 1 with *out
+// where certain, 2 where certainly none, 0 where not certain. For the tests.
+int replay_intersection(world_point a1, world_point a2, world_point b1, world_point b2, world_point* out);

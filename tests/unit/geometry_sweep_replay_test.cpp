@@ -1,0 +1,174 @@
+// The replayed steps against the exact path's own construction of each
+// step (the x87, or its software copy under qemu and in the page, as the
+// oracle): every step the replay decides plots what the exact path plots,
+// and every crossing it finds has the exact path's bits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/extended.h"
+#include "base/screen_map.h"
+#include "geometry/sweep_angles.h"
+#include "geometry/sweep_replay.h"
+#include "geometry/sweep_vector.h"
+#include "geometry/tracing.h"
+#include "sweep_pixels.h"
+
+namespace {
+
+bool exact_pixel(const point_table& P, world_point F, double c, double s, int16_t* px, int16_t* py)
+{
+    const world_point M = {rounded(wide(c) * 2.0f + F.x), rounded(wide(s) * 2.0f + F.y)};
+    world_point G, H, X;
+    return intersect_lines(P[1], P[3], F, M, &G) && intersect_lines(F, M, P[3], P[5], &H) &&
+           intersect_lines(P[2], G, P[4], H, &X) && screen_map(X.x, X.y, px, py);
+}
+
+struct replay_case {
+    const char* name;
+    point_table P;
+    int least_percent;  // of the steps decided
+};
+
+const replay_case cases[] = {
+    {"worked_example", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 85},
+    // X on a pixel column, G and H's last bits deciding the side.
+    {"lines_column_x0.62", {{0, 0}, {0.62, 1.3}, {0.62, -0.74}, {1.5, 0.2}, {-1.1, 0.4}, {0.62, 2.2}}, 90},
+    // X on a pixel row through the pivot P5.
+    {"lines_row_through_p4", {{0, 0}, {1, 0}, {0.5, 1}, {-1, 1.5}, {-1, 0}, {2, 0}}, 92},
+    {"lines_column_through_p4", {{0, 0}, {0, 1}, {1, 0.5}, {1.5, -1}, {0, -1}, {0, 2}}, 0},
+    // P3 = P4: X is P5 up to rounding, a corner of four pixels.
+    {"coincident_p3_p4", {{0, 0}, {-2, 0}, {-2, 1}, {0, 1}, {0, 1}, {1, -2}}, 90},
+    {"lines_row_y0", {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}}, 40},
+    {"coincident_points", {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 1}}, 0},
+    {"hyperbola", {{0, 0}, {1, 1}, {2, 0.5}, {-1, -1}, {0.5, 2}, {-2, -0.5}}, 65},
+    {"tiny_conic", {{0, 0}, {0, 0}, {0.001, 0}, {0, 0.001}, {0.001, 0.001}, {0.0005, 0.0012}}, 80},
+    {"huge_conic", {{0, 0}, {-2e5, 0}, {-2e5, 1e5}, {0, -2e5}, {0, 1e5}, {1e5, -2e5}}, 88},
+    {"nearly_collinear", {{0, 0}, {-2, -1e-6}, {-1, 1e-6}, {0, 0}, {1, 2e-6}, {2, -1e-6}}, 0},
+    {"far_pivot", {{0, 0}, {1e30, 0}, {0, 1e30}, {-1e30, 0}, {0, -1e30}, {7e29, 7e29}}, 0},
+};
+
+// The sweep's own directions at step 0.01 and random ones, a multiple of 4.
+void directions(std::vector<double>* c, std::vector<double>* s)
+{
+    static angle_plan plan;
+    plan_angles(0.01, &plan);
+    std::vector<double> t(static_cast<size_t>(plan.steps));
+    fill_angles(plan, 0, static_cast<int>(plan.steps), t.data());
+    for (double a : t) {
+        double ci, si;
+        sweep_direction(a, &ci, &si);
+        c->push_back(ci);
+        s->push_back(si);
+    }
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+    for (int i = 0; i < 20000; ++i) {
+        const double a = angle(rng);
+        c->push_back(std::cos(a));
+        s->push_back(std::sin(a));
+    }
+    while (c->size() % 4 != 0) {
+        c->push_back(1);
+        s->push_back(0);
+    }
+}
+
+TEST(SweepReplay, StepsDecidedAsTheExactPath)
+{
+    std::vector<double> c, s;
+    directions(&c, &s);
+    const int n = static_cast<int>(c.size());
+    for (const replay_case& k : cases) {
+        world_point F;
+        ASSERT_TRUE(intersect_lines(k.P[2], k.P[5], k.P[1], k.P[4], &F)) << k.name;
+        ASSERT_TRUE(replay_holds(k.P, F)) << k.name;
+        for (int lanes : {4, 2, 1}) {
+            std::vector<int8_t> outcome(n);
+            std::vector<int16_t> column(n), row(n);
+            allow_decision_lanes(lanes);
+            replay_steps(k.P, F, c.data(), s.data(), n, outcome.data(), column.data(), row.data(), false);
+            allow_decision_lanes(4);
+            std::string failure;
+            const long decided = decided_agreeing(
+                outcome.data(), column.data(), row.data(), n,
+                [&](int i, int16_t* px, int16_t* py) { return exact_pixel(k.P, F, c[i], s[i], px, py); },
+                [&](int i, bool plots, int16_t px, int16_t py) {
+                    char text[300];
+                    std::snprintf(text, sizeof text, "c %a s %a: exact %d (%d, %d); decided %d (%d, %d)", c[i],
+                                  s[i], plots, px, py, outcome[i], column[i], row[i]);
+                    return std::string(text);
+                },
+                &failure);
+            EXPECT_GE(decided, 0) << k.name << " " << lanes << " lanes: " << failure;
+            EXPECT_GE(decided * 100, static_cast<long>(n) * k.least_percent)
+                << k.name << " " << lanes << " lanes: " << static_cast<double>(decided) * 100.0 / n << " %";
+        }
+    }
+}
+
+bool same_bits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Random lines over many magnitudes, nearly parallel, nearly vertical, short
+// and through shared points: every certain crossing is intersect_lines'.
+TEST(SweepReplay, CrossingsAsIntersectLines)
+{
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> scale(-30, 30), kind(0, 5);
+    long certain = 0, total = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double m = std::ldexp(1.0, scale(rng));
+        world_point p[4];
+        for (world_point& q : p)
+            q = {unit(rng) * m, unit(rng) * m};
+        switch (kind(rng)) {
+        case 1:  // nearly parallel
+            p[3] = {p[2].x + (p[1].x - p[0].x) * (1 + unit(rng) * 1e-9), p[2].y + (p[1].y - p[0].y)};
+            break;
+        case 2:  // line a nearly vertical, y from line b
+            p[1].x = p[0].x + unit(rng) * 1e-8;
+            break;
+        case 3:  // both nearly vertical
+            p[1].x = p[0].x + unit(rng) * 2e-8;
+            p[3].x = p[2].x + unit(rng) * 2e-8;
+            break;
+        case 4:  // a shared point: the crossing is a1 up to rounding
+            p[2] = p[0];
+            break;
+        case 5:  // short lines about the length test
+            p[1] = {p[0].x + unit(rng) * 1e-8, p[0].y + unit(rng) * 1e-8};
+            p[3] = {p[2].x + unit(rng) * 1e-8, p[2].y};
+            break;
+        default:
+            break;
+        }
+        world_point exact, got;
+        const int has = intersect_lines(p[0], p[1], p[2], p[3], &exact);
+        const int r = replay_intersection(p[0], p[1], p[2], p[3], &got);
+        ++total;
+        if (r == 0)
+            continue;
+        ++certain;
+        ASSERT_EQ(r == 1, has == 1) << std::hexfloat << p[0].x << " " << p[0].y << " " << p[1].x << " " << p[1].y
+                                    << " " << p[2].x << " " << p[2].y << " " << p[3].x << " " << p[3].y;
+        if (r == 1) {
+            ASSERT_TRUE(same_bits(got.x, exact.x) && same_bits(got.y, exact.y))
+                << std::hexfloat << p[0].x << " " << p[0].y << " " << p[1].x << " " << p[1].y << " " << p[2].x
+                << " " << p[2].y << " " << p[3].x << " " << p[3].y << ": " << got.x << " " << got.y << " vs "
+                << exact.x << " " << exact.y;
+        }
+    }
+    EXPECT_GT(certain * 100, total * 75);
+}
+
+}  // namespace
