@@ -183,3 +183,22 @@ int replay_intersection(world_point a1, world_point a2, world_point b1, world_po
     *out = {r.x, r.y};
     return 1;
 }
+
+int replay_screen_map(double x, double y, double y_radius, int16_t* px, int16_t* py)
+{
+    replay_crossing<scalar> X = {};
+    X.x = x;
+    X.y = y;
+    X.y_known = y_radius == 0;
+    X.y_value = {y, 0.0};
+    X.y_radius = y_radius;
+    double column, row;
+    bool inside;
+    if (!replay_screen<scalar>(X, &column, &row, &inside))
+        return 0;
+    if (!inside)
+        return 2;
+    *px = static_cast<int16_t>(column);
+    *py = static_cast<int16_t>(row);
+    return 1;
+}

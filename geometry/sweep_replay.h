@@ -56,3 +56,8 @@ void replay_points_vector(const point_table& points, const double* gx, const dou
 // intersect_lines(a1, a2, b1, b2) replayed in scalar doubles: 1 with *out
 // where certain, 2 where certainly none, 0 where not certain. For the tests.
 int replay_intersection(world_point a1, world_point a2, world_point b1, world_point b2, world_point* out);
+
+// screen_map(x, y) replayed for a certain x and y, or (y_radius > 0) for
+// any y within y_radius of the given one: 1 with the pixel where certain, 2
+// where certainly dropped, 0 where not certain. For the tests.
+int replay_screen_map(double x, double y, double y_radius, int16_t* px, int16_t* py);

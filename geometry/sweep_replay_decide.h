@@ -2,11 +2,14 @@
 // stored doubles found in double-double arithmetic, written once over a
 // lane type L with exact_product and binade (sweep_pivot_decide.h).
 //
-// Lemma. u = 2^-64, the extended format's rounding; a value rounds to the
-// double v where it lies strictly within the half spacings about v,
+// Lemma. u = 2^-64, the extended format's rounding. A value rounds to the
+// double v where it lies strictly within the half spacings about v:
 // ulp(v) / 2 on either side, ulp(v) / 4 toward zero where |v| is a power
-// of two (h(v) below). With the step's cosine c and sine s exact (the exact
-// path's own), and a1 = (x1, y1) ... b2 = (x4, y4) doubles known exactly:
+// of two (replay_rounds). With the step's cosine c and sine s exact (the
+// exact path's own), and a1 = (x1, y1) ... b2 = (x4, y4) doubles known
+// exactly, each a zero or between 2^-200 and 2^200 in magnitude (so no
+// product of three differences underflows or overflows, and every error
+// term is exact):
 //  1. M is certain as in sweep_pivot_decide.h, item 1.
 //  2. The differences A = x2 - x1, B = y2 - y1, C = x4 - x3, D = y4 - y3,
 //     E = y3 - y1 are exact as two doubles (two_difference). The x87 forms
@@ -15,18 +18,25 @@
 //     |B C| + |D A|. den64 = round64(round64(B64 C64) - round64(D64 A64))
 //     has three roundings of its own and two of each product's operands,
 //     so |den64 - D0| <= 4.0003 u size; the code's radius is 4.25 u size.
-//     den = round53(den64) is d where |d_low| + radius < h(d).
+//     den = round53(den64) is d where d_low +- radius rounds to d. Or,
+//     where A, B, C, D are doubles, the products and D0 of at most 64 bits
+//     and d + d_low formed without error, every rounding of den64 is exact:
+//     den64 = D0, and den = d, two_sum's rounding to nearest, ties to even
+//     (D0 a tie is common, B C - D A of 54 bits).
 //  4. The length test: the square root of round53 of (A64^2 + C64^2)
 //     (within 5.01 u of A^2 + C^2) is at least 1e-8 where A.h^2 + C.h^2 >=
 //     2e-16, below it where that is below 5e-17; elsewhere undecided.
 //  5. num = ((E C) A - (A x3) D) + (C x1) B, each term T_i formed as two
-//     doubles within 2^-96 |T_i|. The x87's terms have five, four and four
-//     roundings, its sums two more: |num64 - num| <= 7.0004 u S, S = |T1| +
-//     |T2| + |T3|. Q = num / den is formed as q1 + q2 within 2^-100 |Q|
-//     (q1 within 2^-51 of it relative, so num.h - q1 den is exact);
-//     q64 = round64(num64 / den) is within 7.001 u S / |den| + 1.0001 u |Q|
-//     of Q; the code's radius is 7.375 u S / |den| + 1.25 u |Q|. out.x =
-//     round53(q64) is Q's double where |Q - Q.h| + radius < h(Q.h).
+//     doubles within 2^-96 |T_i| (for G and H as dx nx + dy ny, the fixed
+//     line's factors found once, the same real value). The x87's terms
+//     have five, four and four roundings, its sums two more: |num64 - num|
+//     <= 7.0004 u S, S = |T1| + |T2| + |T3|. Q = num / den is formed as q1
+//     + q2 within 2^-100 |Q| (q1 within 2^-51 of it relative, so num.h -
+//     q1 den is exact); q64 = round64(num64 / den) is within 7.001 u S /
+//     |den| + 1.0001 u |Q| of Q; the code's radius is 7.375 u S / |den| +
+//     1.25 u |Q|. out.x = round53(q64) is Q's double where Q +- radius
+//     rounds to it. Where S = 0 every term has a zero factor: num64 and x
+//     are zeros.
 //  6. y from line a where |round53(A64)| >= 1e-8: that holds where |A.h| >=
 //     1e-8 (1 + 2^-49), fails where |A.h| <= 1e-8 (1 - 2^-49) (A64 within u
 //     of A, round53 moves it by at most an ulp). Y = B (X - x1) / A + y1
@@ -34,8 +44,12 @@
 //     the product one, so with P = B (X - x1) / A, |y64 - Y| <= 5.001 u |P|
 //     + 1.0001 u |Y|; the code's radius 5.125 u |P| + 1.125 u |Y| (P and Y
 //     formed within 2^-98 of theirs). out.y = round53(y64) is Y's double as
-//     in item 5. Likewise from line b with C, D, x3, y3, where line a fails
-//     the test and line b passes it; 0 where both fail.
+//     in item 5. Where X = x1 the product is a zero and y is y1. Where B /
+//     A is a double (A, B doubles, the remainder a zero), X - x1 and the
+//     product of at most 64 bits and Y of at most 64 formed without error,
+//     every rounding is exact and y is Y's rounding to nearest (a tie is
+//     common: a slope of 1). Likewise from line b with C, D, x3, y3, where
+//     line a fails the test and line b passes it; 0 where both fail.
 //  7. The pixel of X. The column is trunc(round64(50 X.x + 320)), 50 X.x
 //     exact in 64 bits: v = 50 X.x + 320 is formed exactly as two doubles.
 //     Where v is an integer, that is the column; else trunc(v) where v's
@@ -48,8 +62,8 @@
 //     that interval holds no integer, the row is trunc(W). screen_map
 //     drops a point whose coordinate is 32769 or more in magnitude: certain
 //     for |v| >= 32800, and a point is certain only with |v| < 32700.
-// Every comparison is strict and fails on NaN; the radii take 2^-1000 more
-// for underflow; an undecided step goes to the exact path.
+// Every comparison is strict and fails on NaN; the radii take 2^-1000 more;
+// G and H outside the range above leave X uncertain.
 #pragma once
 
 #include <cstring>
@@ -401,6 +415,36 @@ void replay_turnings(const replay_line& g, const replay_line& h, world_point F, 
     }
 }
 
+// screen_map of a crossing whose x is certain (item 7): where certain,
+// *inside where it gives a pixel, (*column, *row).
+template <class L>
+typename L::mask replay_screen(const replay_crossing<L>& X, typename L::value* column, typename L::value* row,
+                               typename L::mask* inside)
+{
+    typedef typename L::value V;
+    const auto every_lane = L::equal(L::all(0.0), L::all(0.0));
+    V e, s, se;
+    typename L::mask column_in, row_in;
+    replay_dd<L> v;
+    v.h = L::exact_product(X.x, L::all(50.0), &e);
+    pivot_two_sum<L>(v.h, L::all(320.0), &s, &se);
+    v = replay_normal<L>({s, L::add(se, e)});
+    const auto column_known = replay_pixel<L>(v, L::all(0.0), every_lane, column, &column_in);
+    // The row from the stored y where it is certain, else from Y's interval.
+    const auto interval = L::but_not(every_lane, X.y_known);
+    const V y = L::pick(X.y_known, X.y, X.y_value.h);
+    const V y_low = L::keep(interval, X.y_value.l);
+    const V y_radius =
+        L::keep(interval, L::add(X.y_radius, L::mul(L::add(L::magnitude(y), X.y_radius), L::all(0x1p-52))));
+    v.h = L::exact_product(y, L::all(50.0), &e);
+    pivot_two_difference<L>(L::all(200.0), v.h, &s, &se);
+    v = replay_normal<L>({s, L::sub(se, L::add(e, L::mul(y_low, L::all(50.0))))});
+    const auto row_known = replay_pixel<L>(v, L::mul(y_radius, L::all(50.0 * (1 + 0x1p-50))), X.y_known, row, &row_in);
+    // screen_map drops the point where the column is far, else where the row is.
+    *inside = L::both(L::both(column_known, row_known), L::both(column_in, row_in));
+    return L::both(column_known, L::either(row_known, L::but_not(every_lane, column_in)));
+}
+
 // X of the steps [0, n) from G and H (states replay_none or replay_found
 // only decide), and its pixel where certain (item 7).
 template <class L>
@@ -409,7 +453,6 @@ void replay_points(const point_table& P, const double* gx, const double* gy, con
 {
     typedef typename L::value V;
     const V p2x = L::all(P[2].x), p2y = L::all(P[2].y), p4x = L::all(P[4].x), p4y = L::all(P[4].y);
-    const auto every_lane = L::equal(L::all(0.0), L::all(0.0));
     for (int i = 0; i < n; i += L::width) {
         const V g_state = L::load(gs + i), h_state = L::load(hs + i);
         const auto g_found = L::equal(g_state, L::all(replay_found)), h_found = L::equal(h_state, L::all(replay_found));
@@ -420,27 +463,9 @@ void replay_points(const point_table& P, const double* gx, const double* gy, con
         const auto ranged = L::both(L::both(replay_ranged<L>(g_x), replay_ranged<L>(g_y)),
                                     L::both(replay_ranged<L>(h_x), replay_ranged<L>(h_y)));
 
-        V column_v, row_v, e, s, se;
-        typename L::mask column_in, row_in;
-        replay_dd<L> v;
-        v.h = L::exact_product(X.x, L::all(50.0), &e);
-        pivot_two_sum<L>(v.h, L::all(320.0), &s, &se);
-        v = replay_normal<L>({s, L::add(se, e)});
-        const auto column_known = replay_pixel<L>(v, L::all(0.0), every_lane, &column_v, &column_in);
-        // The row from the stored y where it is certain, else from Y's interval.
-        const auto interval = L::but_not(every_lane, X.y_known);
-        const V y = L::pick(X.y_known, X.y, X.y_value.h);
-        const V y_low = L::keep(interval, X.y_value.l);
-        const V y_radius =
-            L::keep(interval, L::add(X.y_radius, L::mul(L::add(L::magnitude(y), X.y_radius), L::all(0x1p-52))));
-        v.h = L::exact_product(y, L::all(50.0), &e);
-        pivot_two_difference<L>(L::all(200.0), v.h, &s, &se);
-        v = replay_normal<L>({s, L::sub(se, L::add(e, L::mul(y_low, L::all(50.0))))});
-        const auto row_known =
-            replay_pixel<L>(v, L::mul(y_radius, L::all(50.0 * (1 + 0x1p-50))), X.y_known, &row_v, &row_in);
-        // screen_map drops the point where the column is far, else where the row is.
-        const auto pixel_known = L::both(column_known, L::either(row_known, L::but_not(every_lane, column_in)));
-        const auto pixel_in = L::both(L::both(column_known, row_known), L::both(column_in, row_in));
+        V column_v, row_v;
+        typename L::mask pixel_in;
+        const auto pixel_known = replay_screen<L>(X, &column_v, &row_v, &pixel_in);
         // Certain where a crossing is missing, or all are found and the pixel is.
         const auto x_known = L::both(ranged, L::either(X.missing, L::both(X.found, pixel_known)));
         const auto known = L::either(g_none, L::both(g_found, L::either(h_none, L::both(h_found, x_known))));

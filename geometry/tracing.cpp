@@ -217,9 +217,10 @@ int hopeless_slices = 0;
 bool directions_skipped = false;
 
 // The undecided steps replayed at once (sweep_replay.h); in a sweep on one
-// thread, set once a full batch needed most of its crossings exact.
+// thread, the undecided steps left to the exact path after a batch that
+// needed most of its crossings computed exactly.
 constexpr int replay_batch = 256;
-bool replay_unpaid = false;
+int replay_pause = 0;
 
 // Decides the n steps of the block (angles in b->t) and completes the
 // undecided ones by the replay (where replay) and the exact path: afterwards every outcome is
@@ -277,17 +278,22 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
     // The undecided steps, found by memchr: a block is 4096 steps, and most
     // that have any have a few. Replayed a batch at a time where the replay
     // holds and pays, else exact.
-    const bool replaying = replay && !(first >= 0 && replay_unpaid);
     int index[replay_batch];
     double c[replay_batch], s[replay_batch];
     int8_t outcome[replay_batch];
     int16_t column[replay_batch], row[replay_batch];
     int batch = 0;
     for (int left = n - decided, i = 0; left > 0 || batch > 0; ++i, --left) {
-        const void* at = left > 0 ? std::memchr(b->outcome + i, step_undecided, static_cast<size_t>(n - i)) : nullptr;
+        // The next one, at i itself in a run of them.
+        const void* at = left <= 0                            ? nullptr
+                         : i < n && b->outcome[i] == step_undecided ? b->outcome + i
+                                                                    : std::memchr(b->outcome + i, step_undecided,
+                                                                                  static_cast<size_t>(n - i));
         if (at != nullptr)
             i = static_cast<int>(static_cast<const int8_t*>(at) - b->outcome);
-        if (at != nullptr && !replaying) {
+        const bool paused = first >= 0 && replay_pause > 0;
+        if (at != nullptr && (!replay || paused)) {
+            replay_pause -= paused;
             b->outcome[i] = exact_step(points, F, b->t[i], first < 0 ? -1 : first + i, &b->column[i], &b->row[i])
                                 ? step_plots_pixel
                                 : step_plots_nothing;
@@ -300,10 +306,12 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
         }
         if (batch == replay_batch || (at == nullptr && batch > 0)) {
             const int settled = replay_steps(points, F, c, s, batch, outcome, column, row);
-            // Where most steps need a crossing computed exactly (X on the
-            // pivot's own edge), the replay costs more than it saves.
+            // Where most steps need a crossing computed exactly (H at the
+            // pivot, X on its edge), the replay costs more than it saves:
+            // the next steps go to the exact path, and the replay is tried
+            // again after them.
             if (first >= 0 && batch == replay_batch && settled > batch / 2)
-                replay_unpaid = true;
+                replay_pause = 8 * replay_batch;
             for (int k = 0; k < batch; ++k) {
                 b->outcome[index[k]] = outcome[k];
                 b->column[index[k]] = column[k];
@@ -465,7 +473,7 @@ int64_t sweep_conic_pixels(const point_table& points,
         job.upright = {};
     }
     job.replay = job.can_plot && replay_holds(points, job.F);
-    replay_unpaid = false;
+    replay_pause = 0;
     plan_angles(angle_step, &plan);
     undecided_in_last_sweep = 0;
     sweep_visit taker = {visit, context, watch, look_interval(watch), false, 0, 0};

@@ -124,7 +124,7 @@ TEST(SweepReplay, CrossingsAsIntersectLines)
 {
     std::mt19937_64 rng(3);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::uniform_int_distribution<int> scale(-30, 30), kind(0, 5);
+    std::uniform_int_distribution<int> scale(-30, 30), kind(0, 6);
     long certain = 0, total = 0;
     for (int i = 0; i < 200000; ++i) {
         const double m = std::ldexp(1.0, scale(rng));
@@ -149,6 +149,12 @@ TEST(SweepReplay, CrossingsAsIntersectLines)
             p[1] = {p[0].x + unit(rng) * 1e-8, p[0].y + unit(rng) * 1e-8};
             p[3] = {p[2].x + unit(rng) * 1e-8, p[2].y};
             break;
+        case 6:  // y from a slope of 21 bits, cancelling y1: the product has more than 64
+            p[0] = {0, 1};
+            p[1] = {0x1p20, 1 - (0x1p20 + 1)};
+            p[2] = {-5, unit(rng) * 1e-3};
+            p[3] = {5, unit(rng) * 1e-3};
+            break;
         default:
             break;
         }
@@ -168,7 +174,86 @@ TEST(SweepReplay, CrossingsAsIntersectLines)
                 << exact.x << " " << exact.y;
         }
     }
-    EXPECT_GT(certain * 100, total * 75);
+    EXPECT_GT(certain * 100, total * 65);
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels about the edges, for x and y as doubles and for y within a radius
+// (every double there maps alike): where certain, screen_map's.
+TEST(SweepReplay, PixelsAsScreenMap)
+{
+    std::vector<double> values = {0.0, -0.0, 0x1p-63, -0x1p-63, 0x1p-58, -0x1p-58, 1e-300, -1e-300, 0.62, 1.0,
+                                  -2.0, 655.0, -655.4, 1e6};
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int> edge(-400, 400), ulps(-3, 3);
+    for (int i = 0; i < 3000; ++i) {
+        double v = edge(rng) / 50.0;
+        for (int k = ulps(rng); k != 0; k += k > 0 ? -1 : 1)
+            v = std::nextafter(v, k > 0 ? 1e9 : -1e9);
+        values.push_back(v);
+    }
+    long certain = 0;
+    for (double x : values)
+        for (double y : {0.26, -0x1p-60, x}) {
+            int16_t px = 0, py = 0, ex = 0, ey = 0;
+            const int got = replay_screen_map(x, y, 0.0, &px, &py);
+            if (got == 0)
+                continue;
+            ++certain;
+            const int16_t plots = screen_map(x, y, &ex, &ey);
+            ASSERT_EQ(got == 1, plots == 1) << std::hexfloat << x << " " << y;
+            if (plots) {
+                ASSERT_TRUE(px == ex && py == ey) << std::hexfloat << x << " " << y << ": " << px << " " << py;
+            }
+        }
+    EXPECT_GT(certain, static_cast<long>(values.size()) * 2);
+    // y within a radius: the ends and the middle of the interval.
+    for (double y : values)
+        for (double radius : {0x1p-70, 0x1p-60, 1e-12}) {
+            int16_t px = 0, py = 0;
+            if (replay_screen_map(0.5, y, radius, &px, &py) != 1)
+                continue;
+            for (double at : {y - radius, y, y + radius}) {
+                int16_t ex = 0, ey = 0;
+                ASSERT_TRUE(screen_map(0.5, at, &ex, &ey) && ey == py) << std::hexfloat << y << " " << radius;
+            }
+        }
+}
+
+// den a tie only up to the x87's rounding of B C - D A: B C = 128 j + 64
+// + 2^-6 exactly (j even), which round64 makes the midpoint itself, and
+// round53 then the even neighbour below, where the exact value rounds up.
+TEST(SweepReplay, DenRoundedTwice)
+{
+    std::mt19937_64 rng(9);
+    std::uniform_int_distribution<int64_t> half(1LL << 29, (1LL << 30) - 1);
+    int built = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double B = static_cast<double>(half(rng)), C = static_cast<double>(half(rng));
+        const int64_t bc = static_cast<int64_t>(B) * static_cast<int64_t>(C);
+        if (bc < (1LL << 59))
+            continue;
+        int64_t j = bc / 128;
+        j -= j % 2;
+        const int64_t k = bc - (128 * j + 64);
+        ++built;
+        // line a from (0, 0) to (1, B), line b from (0, 1) to (C, 1 + D):
+        // den = B C - D, num = C.
+        const double D = static_cast<double>(k) - 0x1p-6;
+        world_point exact, got;
+        const int has = intersect_lines({0, 0}, {1, B}, {0, 1}, {C, 1 + D}, &exact);
+        const int r = replay_intersection({0, 0}, {1, B}, {0, 1}, {C, 1 + D}, &got);
+        if (r == 0)
+            continue;
+        ASSERT_EQ(r == 1, has == 1);
+        if (r == 1) {
+            ASSERT_TRUE(same_bits(got.x, exact.x) && same_bits(got.y, exact.y)) << B << " " << C;
+        }
+    }
+    EXPECT_GT(built, 100);
 }
 
 }  // namespace
