@@ -34,6 +34,51 @@ struct pivot_vector_lane : vector_lane {
     }
 };
 
+// Two AVX2 vectors side by side: the replay's double-double chains are
+// long, and two independent ones keep the processor's units busy.
+struct replay_vector_lane {
+    struct value {
+        __m256d a, b;
+    };
+    typedef value mask;
+    typedef pivot_vector_lane V;
+    static constexpr int width = 8;
+    static value all(double v) { return {V::all(v), V::all(v)}; }
+    static value load(const double* p) { return {V::load(p), V::load(p + 4)}; }
+#define REPLAY_TWO(name) \
+    static value name(value x, value y) { return {V::name(x.a, y.a), V::name(x.b, y.b)}; }
+    REPLAY_TWO(add)
+    REPLAY_TWO(sub)
+    REPLAY_TWO(mul)
+    REPLAY_TWO(div)
+    REPLAY_TWO(less)
+    REPLAY_TWO(greater)
+    REPLAY_TWO(at_most)
+    REPLAY_TWO(equal)
+    REPLAY_TWO(both)
+    REPLAY_TWO(either)
+    REPLAY_TWO(but_not)
+#undef REPLAY_TWO
+    static value magnitude(value x) { return {V::magnitude(x.a), V::magnitude(x.b)}; }
+    static value toward_zero(value x) { return {V::toward_zero(x.a), V::toward_zero(x.b)}; }
+    static value binade(value x) { return {V::binade(x.a), V::binade(x.b)}; }
+    static value negate_where(mask m, value x) { return {V::negate_where(m.a, x.a), V::negate_where(m.b, x.b)}; }
+    static value keep(mask m, value x) { return {V::keep(m.a, x.a), V::keep(m.b, x.b)}; }
+    static value pick(mask m, value x, value y) { return {V::pick(m.a, x.a, y.a), V::pick(m.b, x.b, y.b)}; }
+    static mask none() { return {V::none(), V::none()}; }
+    static bool every(mask m) { return V::every(V::both(m.a, m.b)); }
+    static value exact_product(value x, value y, value* e)
+    {
+        return {V::exact_product(x.a, y.a, &e->a), V::exact_product(x.b, y.b, &e->b)};
+    }
+    static void store_outcome(mask decided, mask plots, value cx, value cy, int8_t* outcome, int16_t* column,
+                              int16_t* row)
+    {
+        V::store_outcome(decided.a, plots.a, cx.a, cy.a, outcome, column, row);
+        V::store_outcome(decided.b, plots.b, cx.b, cy.b, outcome + 4, column + 4, row + 4);
+    }
+};
+
 }  // namespace
 
 __attribute__((flatten)) void decide_pivot_vector(const point_table& P, world_point F, const pivot_shape& pivot,
@@ -58,7 +103,10 @@ __attribute__((flatten)) void replay_turnings_vector(const replay_line& g, const
                                                     double* gx, double* gy, double* gs, double* hx, double* hy,
                                                     double* hs)
 {
-    replay_turnings<pivot_vector_lane>(g, h, F, c, s, n, mx, my, gx, gy, gs, hx, hy, hs);
+    const int wide = n - n % 8;
+    replay_turnings<replay_vector_lane>(g, h, F, c, s, wide, mx, my, gx, gy, gs, hx, hy, hs);
+    replay_turnings<pivot_vector_lane>(g, h, F, c + wide, s + wide, n - wide, mx + wide, my + wide, gx + wide,
+                                       gy + wide, gs + wide, hx + wide, hy + wide, hs + wide);
 }
 
 __attribute__((flatten)) void replay_points_vector(const point_table& P, const double* gx, const double* gy,
@@ -66,7 +114,10 @@ __attribute__((flatten)) void replay_points_vector(const point_table& P, const d
                                                   const double* hs, int n, int8_t* outcome, int16_t* column,
                                                   int16_t* row)
 {
-    replay_points<pivot_vector_lane>(P, gx, gy, gs, hx, hy, hs, n, outcome, column, row);
+    const int wide = n - n % 8;
+    replay_points<replay_vector_lane>(P, gx, gy, gs, hx, hy, hs, wide, outcome, column, row);
+    replay_points<pivot_vector_lane>(P, gx + wide, gy + wide, gs + wide, hx + wide, hy + wide, hs + wide, n - wide,
+                                     outcome + wide, column + wide, row + wide);
 }
 
 #pragma GCC pop_options

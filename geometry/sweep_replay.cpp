@@ -129,10 +129,9 @@ bool replay_holds(const point_table& points, world_point F)
     return ranged && bounds_hold(points, F);
 }
 
-int replay_steps(const point_table& P, world_point F, const double* c, const double* s, int n, int8_t* outcome,
-                 int16_t* column, int16_t* row, bool settle)
+void replay_steps(const point_table& P, world_point F, const double* c, const double* s, int n, int8_t* outcome,
+                  int16_t* column, int16_t* row, bool settle)
 {
-    int settled = 0;
     const replay_line g = fixed_line(P[1], P[3], F, false), h = fixed_line(P[3], P[5], F, true);
     double mx[slice], my[slice], gx[slice], gy[slice], gs[slice], hx[slice], hy[slice], hs[slice];
     for (int first = 0; first < n; first += slice) {
@@ -141,7 +140,6 @@ int replay_steps(const point_table& P, world_point F, const double* c, const dou
         for (int i = 0; settle && i < m; ++i) {
             if (gs[i] != replay_m_unsure && gs[i] != replay_unsure && hs[i] != replay_unsure)
                 continue;
-            ++settled;
             if (gs[i] == replay_m_unsure) {
                 mx[i] = rounded(wide(c[first + i]) * 2.0f + F.x);
                 my[i] = rounded(wide(s[first + i]) * 2.0f + F.y);
@@ -161,7 +159,6 @@ int replay_steps(const point_table& P, world_point F, const double* c, const dou
         for (int i = 0; settle && i < m; ++i) {
             if (outcome[first + i] != step_undecided)
                 continue;
-            ++settled;
             world_point X;
             outcome[first + i] =
                 intersect_lines(P[2], {gx[i], gy[i]}, P[4], {hx[i], hy[i]}, &X) &&
@@ -170,7 +167,6 @@ int replay_steps(const point_table& P, world_point F, const double* c, const dou
                     : step_plots_nothing;
         }
     }
-    return settled;
 }
 
 int replay_intersection(world_point a1, world_point a2, world_point b1, world_point b2, world_point* out)

@@ -216,11 +216,8 @@ constexpr int decision_slice = 256;
 int hopeless_slices = 0;
 bool directions_skipped = false;
 
-// The undecided steps replayed at once (sweep_replay.h); in a sweep on one
-// thread, the undecided steps left to the exact path after a batch that
-// needed most of its crossings computed exactly.
+// The undecided steps replayed at once (sweep_replay.h).
 constexpr int replay_batch = 256;
-int replay_pause = 0;
 
 // Decides the n steps of the block (angles in b->t) and completes the
 // undecided ones by the replay (where replay) and the exact path: afterwards every outcome is
@@ -277,7 +274,8 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
     }
     // The undecided steps, found by memchr: a block is 4096 steps, and most
     // that have any have a few. Replayed a batch at a time where the replay
-    // holds and pays, else exact.
+    // holds (a step it leaves uncertain costs it about what the exact path
+    // costs), else exact.
     int index[replay_batch];
     double c[replay_batch], s[replay_batch];
     int8_t outcome[replay_batch];
@@ -291,9 +289,7 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
                                                                                   static_cast<size_t>(n - i));
         if (at != nullptr)
             i = static_cast<int>(static_cast<const int8_t*>(at) - b->outcome);
-        const bool paused = first >= 0 && replay_pause > 0;
-        if (at != nullptr && (!replay || paused)) {
-            replay_pause -= paused;
+        if (at != nullptr && !replay) {
             b->outcome[i] = exact_step(points, F, b->t[i], first < 0 ? -1 : first + i, &b->column[i], &b->row[i])
                                 ? step_plots_pixel
                                 : step_plots_nothing;
@@ -305,13 +301,7 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
             ++batch;
         }
         if (batch == replay_batch || (at == nullptr && batch > 0)) {
-            const int settled = replay_steps(points, F, c, s, batch, outcome, column, row);
-            // Where most steps need a crossing computed exactly (H at the
-            // pivot, X on its edge), the replay costs more than it saves:
-            // the next steps go to the exact path, and the replay is tried
-            // again after them.
-            if (first >= 0 && batch == replay_batch && settled > batch / 2)
-                replay_pause = 8 * replay_batch;
+            replay_steps(points, F, c, s, batch, outcome, column, row);
             for (int k = 0; k < batch; ++k) {
                 b->outcome[index[k]] = outcome[k];
                 b->column[index[k]] = column[k];
@@ -473,7 +463,6 @@ int64_t sweep_conic_pixels(const point_table& points,
         job.upright = {};
     }
     job.replay = job.can_plot && replay_holds(points, job.F);
-    replay_pause = 0;
     plan_angles(angle_step, &plan);
     undecided_in_last_sweep = 0;
     sweep_visit taker = {visit, context, watch, look_interval(watch), false, 0, 0};
