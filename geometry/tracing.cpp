@@ -272,6 +272,12 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
             decided += here;
         }
     }
+    // A block none of whose steps was decided, its directions all kept:
+    // replayed in place.
+    if (replay && decided == 0 && first >= 0 && exact_all_kept) {
+        replay_steps(points, F, exact_cosines + first, exact_sines + first, n, b->outcome, b->column, b->row);
+        return n;
+    }
     // The undecided steps, found by memchr: a block is 4096 steps, and most
     // that have any have a few. Replayed a batch at a time where the replay
     // holds (a step it leaves uncertain costs it about what the exact path
