@@ -220,8 +220,8 @@ bool directions_skipped = false;
 constexpr int replay_batch = 256;
 
 // Decides the n steps of the block (angles in b->t) and completes the
-// undecided ones by the replay (where replay) and the exact path: afterwards every outcome is
-// step_plots_pixel or step_plots_nothing. Returns the number of undecided
+// undecided ones by the replay (where replay) and the exact path:
+// afterwards every outcome is step_plots_pixel or step_plots_nothing. Returns the number of undecided
 // steps. first: the number of the block's first step in a sweep on one
 // thread whose exact directions are kept, else negative.
 int run_block(const point_table& points, world_point F, const sweep_shape& shape, const pivot_shape& pivot,
