@@ -12,10 +12,11 @@ namespace {
 constexpr int max_threads = 8;
 constexpr int max_workers = max_threads - 1;
 
-// A worker's own use of its stack is a few kilobytes, but the C library puts
-// the thread's static thread-local storage at the top of the stack it is
-// given, and a sanitizer's is large (the thread sanitizer's nearly 1 MB): a
-// stack below that makes pthread_create fail.
+// A worker's own use of its stack is some 30 kilobytes (the replay's slices
+// the most of it), but the C library puts the thread's static thread-local
+// storage at the top of the stack it is given, and a sanitizer's is large
+// (the thread sanitizer's nearly 1 MB): a stack below that makes
+// pthread_create fail.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr bool sanitized = true;
 #elif defined(__has_feature)
