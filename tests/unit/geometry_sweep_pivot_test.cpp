@@ -113,14 +113,6 @@ std::vector<pivot_pair> pivot_pairs()
     return out;
 }
 
-bool same_bits(double a, double b)
-{
-    uint64_t x, y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-
 // G against intersect_lines itself, for directions of every kind: the
 // sweep's, random unit vectors, and doubles whose sum with F is a tie at 53
 // bits or within a few 64-bit units of one (the double rounding of M), and

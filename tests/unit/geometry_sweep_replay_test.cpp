@@ -22,14 +22,6 @@
 
 namespace {
 
-bool exact_pixel(const point_table& P, world_point F, double c, double s, int16_t* px, int16_t* py)
-{
-    const world_point M = {rounded(wide(c) * 2.0f + F.x), rounded(wide(s) * 2.0f + F.y)};
-    world_point G, H, X;
-    return intersect_lines(P[1], P[3], F, M, &G) && intersect_lines(F, M, P[3], P[5], &H) &&
-           intersect_lines(P[2], G, P[4], H, &X) && screen_map(X.x, X.y, px, py);
-}
-
 struct replay_case {
     const char* name;
     point_table P;
@@ -57,27 +49,8 @@ const replay_case cases[] = {
 // The sweep's own directions at step 0.01 and random ones, a multiple of 4.
 void directions(std::vector<double>* c, std::vector<double>* s)
 {
-    static angle_plan plan;
-    plan_angles(0.01, &plan);
-    std::vector<double> t(static_cast<size_t>(plan.steps));
-    fill_angles(plan, 0, static_cast<int>(plan.steps), t.data());
-    for (double a : t) {
-        double ci, si;
-        sweep_direction(a, &ci, &si);
-        c->push_back(ci);
-        s->push_back(si);
-    }
-    std::mt19937_64 rng(11);
-    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
-    for (int i = 0; i < 20000; ++i) {
-        const double a = angle(rng);
-        c->push_back(std::cos(a));
-        s->push_back(std::sin(a));
-    }
-    while (c->size() % 4 != 0) {
-        c->push_back(1);
-        s->push_back(0);
-    }
+    sweep_and_random_directions(11, c, s);
+    pad_directions(c, s);
 }
 
 TEST(SweepReplay, StepsDecidedAsTheExactPath)
@@ -111,11 +84,6 @@ TEST(SweepReplay, StepsDecidedAsTheExactPath)
                 << k.name << " " << lanes << " lanes: " << static_cast<double>(decided) * 100.0 / n << " %";
         }
     }
-}
-
-bool same_bits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // Random lines over many magnitudes, nearly parallel, nearly vertical, short

@@ -22,16 +22,6 @@
 
 namespace {
 
-// The exact path's step for the direction (c, s): true and the pixel where
-// it plots one.
-bool exact_pixel(const point_table& P, world_point F, double c, double s, int16_t* px, int16_t* py)
-{
-    const world_point M = {rounded(wide(c) * 2.0f + F.x), rounded(wide(s) * 2.0f + F.y)};
-    world_point G, H, X;
-    return intersect_lines(P[1], P[3], F, M, &G) && intersect_lines(F, M, P[3], P[5], &H) &&
-           intersect_lines(P[2], G, P[4], H, &X) && screen_map(X.x, X.y, px, py);
-}
-
 // The directions c[i], s[i] decided in the given lanes: those decided agree
 // with the exact path; returns the number decided (-1 after a difference).
 long decided_as_exact(const point_table& P, const upright_shape& upright, world_point F, const std::vector<double>& c,
@@ -83,23 +73,7 @@ const upright_case cases[] = {
 // multiple of 4 of them.
 void directions(const point_table& P, std::vector<double>* c, std::vector<double>* s)
 {
-    static angle_plan plan;
-    plan_angles(0.01, &plan);
-    std::vector<double> t(static_cast<size_t>(plan.steps));
-    fill_angles(plan, 0, static_cast<int>(plan.steps), t.data());
-    for (double a : t) {
-        double ci, si;
-        sweep_direction(a, &ci, &si);
-        c->push_back(ci);
-        s->push_back(si);
-    }
-    std::mt19937_64 rng(5);
-    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
-    for (int i = 0; i < 20000; ++i) {
-        const double a = angle(rng);
-        c->push_back(std::cos(a));
-        s->push_back(std::sin(a));
-    }
+    sweep_and_random_directions(5, c, s);
     for (double edge :
          {1e-8 / std::fabs(rounded(wide(P[3].x) - P[1].x)), 1e-8 / std::fabs(rounded(wide(P[5].x) - P[3].x))})
         for (int i = -64; i < 64; ++i)
@@ -107,15 +81,7 @@ void directions(const point_table& P, std::vector<double>* c, std::vector<double
                 c->push_back(sign);
                 s->push_back(sign * (edge / 2) * (1 + i * 0x1p-50));
             }
-    while (c->size() % 4 != 0) {
-        c->push_back(1);
-        s->push_back(0);
-    }
-}
-
-bool same_bits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    pad_directions(c, s);
 }
 
 TEST(SweepUpright, StepsDecidedAsTheExactPath)
