@@ -27,6 +27,35 @@ dd negated(dd a)
     return {-a.h, -a.l};
 }
 
+// u v = w z, exactly.
+bool same_product(double u, double v, double w, double z)
+{
+    double e1, e2;
+    const double p1 = scalar::exact_product(u, v, &e1), p2 = scalar::exact_product(w, z, &e2);
+    return p1 == p2 && e1 == e2;
+}
+
+// Whether num64 is a zero for every turning line where dx f1 and dx f2
+// have at most 64 bits (item 5b of the lemma), the fixed line's extents
+// ea, eb doubles: a pivot at x = 0 on the fixed line.
+bool zero_num(world_point a, dd ea, dd eb, world_point F, bool turning_first, double* f1, double* f2)
+{
+    if (F.x != 0)
+        return false;
+    if (!turning_first) {
+        // G: E a = -x1 b, E = F.y - P1.y a double.
+        const dd E = replay_difference<scalar>(F.y, a.y);
+        *f1 = E.h, *f2 = a.x;
+        return E.l == 0 && same_product(E.h, ea.h, -a.x, eb.h);
+    }
+    // H: E C = x3 D with E C of at most 64 bits, E = P3.y - F.y a double.
+    const dd E = replay_difference<scalar>(a.y, F.y);
+    double e;
+    const double p = scalar::exact_product(E.h, ea.h, &e);
+    *f1 = a.x, *f2 = 1.0;
+    return E.l == 0 && same_product(E.h, ea.h, a.x, eb.h) && in_64_bits<scalar>(p, e);
+}
+
 // The fixed line from a = (x1, y1) to b, crossed by the turning line
 // through F: line a of intersect_lines for G (P1P3; the turning line is
 // line b, from F), line b for H (P3P5; the turning line is line a).
@@ -59,6 +88,9 @@ replay_line fixed_line(world_point a, world_point b, world_point F, bool turning
         k.sx = std::fabs(t1.h) + std::fabs(t2.h);
         k.sy = std::fabs(t3.h);
     }
+    // Where zero_num holds, nx and ny come out exact zeros (the products
+    // exact, the sums of opposite values).
+    k.zero_num = k.doubles && zero_num(a, ea, eb, F, turning_first, &k.f1, &k.f2);
     nx = replay_normal<scalar>(nx);
     ny = replay_normal<scalar>(ny);
     k.nxh = nx.h, k.nxl = nx.l, k.nyh = ny.h, k.nyl = ny.l;
@@ -165,6 +197,24 @@ void replay_steps(const point_table& P, world_point F, const double* c, const do
                         screen_map(X.x, X.y, &column[first + i], &row[first + i])
                     ? step_plots_pixel
                     : step_plots_nothing;
+        }
+    }
+}
+
+void replay_turning_points(const point_table& P, world_point F, const double* c, const double* s, int n,
+                           int8_t* g_state, world_point* G, int8_t* h_state, world_point* H)
+{
+    const replay_line g = fixed_line(P[1], P[3], F, false), h = fixed_line(P[3], P[5], F, true);
+    double mx[slice], my[slice], gx[slice], gy[slice], gs[slice], hx[slice], hy[slice], hs[slice];
+    const auto state = [](double v) { return static_cast<int8_t>(v == replay_found ? 1 : v == replay_none ? 2 : 0); };
+    for (int first = 0; first < n; first += slice) {
+        const int m = std::min(slice, n - first);
+        turnings(g, h, F, c + first, s + first, m, mx, my, gx, gy, gs, hx, hy, hs);
+        for (int i = 0; i < m; ++i) {
+            g_state[first + i] = state(gs[i]);
+            h_state[first + i] = state(hs[i]);
+            G[first + i] = {gx[i], gy[i]};
+            H[first + i] = {hx[i], hy[i]};
         }
     }
 }

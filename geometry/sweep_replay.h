@@ -24,6 +24,10 @@ struct replay_line {
     double sx, sy;              // S's
     bool doubles;               // the extents are doubles
     bool turning_first;         // the turning line is line a (H), else line b (G)
+    // num64 is a zero for every turning line where dx f1 and dx f2 have at
+    // most 64 bits (a pivot at x = 0 on the fixed line).
+    bool zero_num;
+    double f1, f2;
 };
 
 // Whether the replay's arguments hold for these points and pivot (the
@@ -51,6 +55,12 @@ void replay_turnings_vector(const replay_line& g, const replay_line& h, world_po
 void replay_points_vector(const point_table& points, const double* gx, const double* gy, const double* gs,
                           const double* hx, const double* hy, const double* hs, int n, int8_t* outcome,
                           int16_t* column, int16_t* row);
+
+// G and H of the steps (c, s) [0, n) as replay_steps finds them before
+// settling: state 1 with the point where certain, 2 where certainly none,
+// 0 where not certain. For the tests.
+void replay_turning_points(const point_table& points, world_point F, const double* c, const double* s, int n,
+                           int8_t* g_state, world_point* G, int8_t* h_state, world_point* H);
 
 // intersect_lines(a1, a2, b1, b2) replayed in scalar doubles: 1 with *out
 // where certain, 2 where certainly none, 0 where not certain. For the tests.

@@ -37,6 +37,17 @@
 //     1.25 u |Q|. out.x = round53(q64) is Q's double where Q +- radius
 //     rounds to it. Where S = 0 every term has a zero factor: num64 and x
 //     are zeros.
+//  5b. A pivot on the fixed line at x = 0 (F.x = 0): num is a zero for
+//     every turning line, and so is num64 where the fixed line's extents
+//     and E are doubles (dx = M.x is one): each 64-bit difference is exact.
+//     For H (A, B = dx, dy; C, D, E, x3 fixed): x1 = 0 makes T3 a zero; E
+//     C = x3 D with E C of at most 64 bits and dx x3 of at most 64 makes
+//     T1 = round64(E C dx) and T2 = round64((dx x3) D) one rounding of one
+//     value, so T1 - T2 is a zero. For G (C, D = dx, dy; A, B, E, x1
+//     fixed): x3 = 0 makes T2 a zero; E A = -x1 B with dx E and dx x1 of
+//     at most 64 bits makes T1 = round64((E dx) A) and T3 = round64((dx
+//     x1) B) opposite roundings, so T1 + T3 is a zero. (A fixed line on x
+//     = 0 has S = 0 already.) Then x is a zero.
 //  6. y from line a where |round53(A64)| >= 1e-8: that holds where |A.h| >=
 //     1e-8 (1 + 2^-49), fails where |A.h| <= 1e-8 (1 - 2^-49) (A64 within u
 //     of A, round53 moves it by at most an ulp). Y = B (X - x1) / A + y1
@@ -241,7 +252,7 @@ void replay_finish(replay_dd<L> den, typename L::mask den_certain, replay_dd<L> 
                               L::all(0x1p-1000));
     out->x = q.h;
     // Every term a zero (a zero factor, exact: no product underflows in the
-    // replay's range): num64 is a zero, and so is x.
+    // replay's range), or num64 one (item 5b, num = 0 as well): x is a zero.
     const auto zero = L::equal(terms, L::all(0.0));
     out->found = L::both(L::both(den_certain, L::but_not(length_long, den_small)),
                          L::either(zero, replay_rounds<L>(q, q_radius)));
@@ -328,7 +339,13 @@ replay_crossing<L> replay_turning(const replay_line& k, replay_dd<L> dx, replay_
     V n, n_e;
     pivot_two_sum<L>(px.h, py.h, &n, &n_e);
     const replay_dd<L> num = replay_normal<L>({n, L::add(n_e, L::add(px.l, py.l))});
-    const V terms = L::add(L::mul(L::magnitude(dx.h), L::all(k.sx)), L::mul(L::magnitude(dy.h), L::all(k.sy)));
+    V terms = L::add(L::mul(L::magnitude(dx.h), L::all(k.sx)), L::mul(L::magnitude(dy.h), L::all(k.sy)));
+    if (k.zero_num) {
+        // num64 a zero (item 5b): S = 0 tells replay_finish so.
+        V e1, e2;
+        const V p1 = L::exact_product(dx.h, L::all(k.f1), &e1), p2 = L::exact_product(dx.h, L::all(k.f2), &e2);
+        terms = L::pick(L::both(in_64_bits<L>(p1, e1), in_64_bits<L>(p2, e2)), L::all(0.0), terms);
+    }
     replay_crossing<L> out;
     const V x1 = L::all(k.x1), y1 = L::all(k.y1), x3 = L::all(k.x3), y3 = L::all(k.y3);
     if (k.turning_first)

@@ -34,7 +34,19 @@ const replay_case cases[] = {
     {"lines_column_x0.62", {{0, 0}, {0.62, 1.3}, {0.62, -0.74}, {1.5, 0.2}, {-1.1, 0.4}, {0.62, 2.2}}, 90},
     // X on a pixel row through the pivot P5.
     {"lines_row_through_p4", {{0, 0}, {1, 0}, {0.5, 1}, {-1, 1.5}, {-1, 0}, {2, 0}}, 92},
-    {"lines_column_through_p4", {{0, 0}, {0, 1}, {1, 0.5}, {1.5, -1}, {0, -1}, {0, 2}}, 0},
+    // The pivot P5 on P3P5 at x = 0: H is P5, num64 a zero.
+    {"lines_column_through_p4", {{0, 0}, {0, 1}, {1, 0.5}, {1.5, -1}, {0, -1}, {0, 2}}, 90},
+    // Likewise, but dx x3 of more than 64 bits: T1 and T2 round apart.
+    {"lines_column_long_x3", {{0, 0}, {0, 1}, {1, 0.5}, {0.62, -1}, {0, -1}, {0, 2}}, 0},
+    // E C of more than 64 bits: T1 rounds twice where dx is short.
+    {"lines_column_long_e_c", {{0, 0}, {0, 1}, {1, 0.5}, {0.62, 2.3}, {0, -1}, {0, 2}}, 0},
+    // The pivot P5 on the row P3P5, away from x = 0: num is no zero.
+    {"lines_row_through_p5", {{0, 0}, {0, 1}, {0.5, 2}, {-1, 0}, {2, -1}, {1, 0}}, 0},
+    // P3 = P4 and the pivot on P1P3 at x = 0: G is the pivot, num64 a zero.
+    {"coincident_pivot_short", {{0, 0}, {-2, 0}, {-1, -1}, {2, 2}, {2, 2}, {1, 3}}, 70},
+    // Likewise (the pivot P3), but dx x1 of more than 64 bits: T1 and T3
+    // round apart.
+    {"coincident_pivot_long_x1", {{0, 0}, {-0.62, 0}, {-1, 1}, {0, 3}, {0, 3}, {1, 5}}, 0},
     // P3 = P4: X is P5 up to rounding, a corner of four pixels.
     {"coincident_p3_p4", {{0, 0}, {-2, 0}, {-2, 1}, {0, 1}, {0, 1}, {1, -2}}, 90},
     {"lines_row_y0", {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}}, 40},
@@ -46,10 +58,17 @@ const replay_case cases[] = {
     {"far_pivot", {{0, 0}, {1e30, 0}, {0, 1e30}, {-1e30, 0}, {0, -1e30}, {7e29, 7e29}}, 0},
 };
 
-// The sweep's own directions at step 0.01 and random ones, a multiple of 4.
+// The sweep's own directions at step 0.01, random ones, and cosines of 4
+// bits (dx of 5 bits about a pivot at x = 0, where item 5b's products fit
+// 64 bits though the fixed factors are long), a multiple of 4.
 void directions(std::vector<double>* c, std::vector<double>* s)
 {
     sweep_and_random_directions(11, c, s);
+    for (int k = -15; k <= 15; ++k) {
+        const double ck = k / 16.0, sk = std::sqrt(1 - ck * ck);
+        c->insert(c->end(), {ck, ck});
+        s->insert(s->end(), {sk, -sk});
+    }
     pad_directions(c, s);
 }
 
@@ -82,6 +101,43 @@ TEST(SweepReplay, StepsDecidedAsTheExactPath)
             EXPECT_GE(decided, 0) << k.name << " " << lanes << " lanes: " << failure;
             EXPECT_GE(decided * 100, static_cast<long>(n) * k.least_percent)
                 << k.name << " " << lanes << " lanes: " << static_cast<double>(decided) * 100.0 / n << " %";
+        }
+    }
+}
+
+// Every G and H the replay finds has the exact path's bits (zeros' signs
+// aside), and every one it finds missing is.
+TEST(SweepReplay, TurningsAsIntersectLines)
+{
+    std::vector<double> c, s;
+    directions(&c, &s);
+    const int n = static_cast<int>(c.size());
+    std::vector<int8_t> g_state(n), h_state(n);
+    std::vector<world_point> G(n), H(n);
+    for (const replay_case& k : cases) {
+        world_point F;
+        ASSERT_TRUE(intersect_lines(k.P[2], k.P[5], k.P[1], k.P[4], &F)) << k.name;
+        for (int lanes : {4, 2, 1}) {
+            allow_decision_lanes(lanes);
+            replay_turning_points(k.P, F, c.data(), s.data(), n, g_state.data(), G.data(), h_state.data(), H.data());
+            allow_decision_lanes(4);
+            int wrong = 0;
+            for (int i = 0; i < n && wrong < 3; ++i) {
+                const world_point M = {rounded(wide(c[i]) * 2.0f + F.x), rounded(wide(s[i]) * 2.0f + F.y)};
+                world_point eg, eh;
+                const bool has_g = intersect_lines(k.P[1], k.P[3], F, M, &eg) != 0;
+                const bool has_h = intersect_lines(F, M, k.P[3], k.P[5], &eh) != 0;
+                const auto agrees = [](int8_t state, bool has, world_point e, world_point r) {
+                    return state == 0 || (state == 2 && !has) || (state == 1 && has && e.x == r.x && e.y == r.y);
+                };
+                if (!agrees(g_state[i], has_g, eg, G[i]) || !agrees(h_state[i], has_h, eh, H[i])) {
+                    ++wrong;
+                    ADD_FAILURE() << k.name << " " << lanes << " lanes, c " << c[i] << " s " << s[i] << ": G "
+                                  << int{g_state[i]} << " " << G[i].x << " " << G[i].y << " exact " << eg.x << " "
+                                  << eg.y << "; H " << int{h_state[i]} << " " << H[i].x << " " << H[i].y
+                                  << " exact " << eh.x << " " << eh.y;
+                }
+            }
         }
     }
 }
