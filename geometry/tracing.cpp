@@ -205,14 +205,16 @@ int16_t exact_step(const point_table& points, world_point F, double t, int64_t k
 }
 
 // Where the decisions fail slice after slice (X on a pixel edge by rounding
-// noise, which only the exact path settles), trying them again on every
-// slice costs more than it decides: after two slices that decided nothing,
-// only every eighth is tried until one decides something. Leaving a step to
-// the exact path is always right, so this changes no pixel. Only in a sweep
-// on one thread (the count goes from slice to slice); a skipped slice's
-// cosines and sines for the decisions are not computed, so such a sweep
-// keeps none of them (directions_skipped).
+// noise, which only the replay and the exact path settle), trying them on
+// every step costs more than it decides: after two slices that decided
+// nothing, only the first probe_steps of a slice are tried, and the rest
+// where they decide something. Leaving a step to the replay is always
+// right, so this changes no pixel. Only in a sweep on one thread (the count
+// goes from slice to slice); a skipped part's cosines and sines for the
+// decisions are not computed, so such a sweep keeps none of them
+// (directions_skipped).
 constexpr int decision_slice = 256;
+constexpr int probe_steps = 8;
 int hopeless_slices = 0;
 bool directions_skipped = false;
 
@@ -257,17 +259,23 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
     } else {
         for (int i = 0; i < n; i += decision_slice) {
             const int m = std::min(decision_slice, n - i);
-            if (hopeless_slices >= 2 && hopeless_slices % 8 != 0) {
-                std::memset(b->outcome + i, step_undecided, static_cast<size_t>(m));
-                ++hopeless_slices;
+            const auto decide = [&](int from, int count) {
+                step_directions part;
+                if (directions != nullptr)
+                    part = {directions->cosines + from, directions->sines + from, directions->known};
+                return decide_steps(points, F, b->t + from, count, b->outcome + from, b->column + from,
+                                    b->row + from, &shape, directions != nullptr ? &part : nullptr);
+            };
+            // After two slices that decided nothing, a slice's first steps
+            // are tried alone, and the rest only where they decide one.
+            const int probe = hopeless_slices >= 2 ? std::min(m, probe_steps) : m;
+            int here = decide(i, probe);
+            if (here == 0 && probe < m) {
+                std::memset(b->outcome + i + probe, step_undecided, static_cast<size_t>(m - probe));
                 directions_skipped = directions_skipped || (directions != nullptr && !directions->known);
-                continue;
+            } else if (probe < m) {
+                here += decide(i + probe, m - probe);
             }
-            step_directions slice;
-            if (directions != nullptr)
-                slice = {directions->cosines + i, directions->sines + i, directions->known};
-            const int here = decide_steps(points, F, b->t + i, m, b->outcome + i, b->column + i, b->row + i,
-                                          &shape, directions != nullptr ? &slice : nullptr);
             hopeless_slices = here == 0 ? hopeless_slices + 1 : 0;
             decided += here;
         }
