@@ -1,6 +1,7 @@
 #include "geometry/sweep_replay.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "base/extended.h"
@@ -159,6 +160,17 @@ bool replay_holds(const point_table& points, world_point F)
     for (int i = 1; i <= 5; ++i)
         ranged = ranged && replay_ranged<scalar>(points[i].x) && replay_ranged<scalar>(points[i].y);
     return ranged && bounds_hold(points, F);
+}
+
+bool h_num_zero(const point_table& P, world_point F)
+{
+    if (!replay_holds(P, F))
+        return false;
+    const replay_line h = fixed_line(P[3], P[5], F, true);
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(h.f1), &exponent);
+    const auto significand = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    return h.zero_num && (h.f1 == 0 || 53 - std::countr_zero(significand) <= 11);
 }
 
 void replay_steps(const point_table& P, world_point F, const double* c, const double* s, int n, int8_t* outcome,

@@ -34,6 +34,11 @@ struct replay_line {
 // magnitudes its products and underflow allow).
 bool replay_holds(const point_table& points, world_point F);
 
+// Whether num64 of H = intersect_lines(F, M, P3, P5) is a zero at every
+// step (item 5b of sweep_replay_decide.h for every dx = M.x: P3.x of at
+// most 11 bits).
+bool h_num_zero(const point_table& points, world_point F);
+
 // The steps with the exact path's cosines and sines c[0..n), s[0..n):
 // outcome[i] and the pixel where it plots. With settle, every step is
 // decided, its uncertain crossings computed as the exact path does; else

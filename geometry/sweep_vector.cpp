@@ -5,6 +5,7 @@
 
 #include "base/extended.h"
 #include "base/screen_map.h"
+#include "geometry/sweep_replay.h"
 
 namespace {
 
@@ -50,6 +51,13 @@ bool small_enough(double v)
 //    column 320, X's y from line b (line a vertical);
 //  - where G = P1 = P2, line a has zero extents, den is a zero and no step
 //    finds X.
+// H = intersect_lines(F, M, P3, P5) and X likewise:
+//  - H.x is a zero where each product has a zero factor (y3 - y1 = P3.y -
+//    F.y or x4 - x3 = P5.x - P3.x, and x3 = P3.x or y4 - y3, and x4 - x3 or
+//    x1 = F.x), or where the pivot at x = 0 lies on P3P5 and T1 and T2 are
+//    one rounding of one value at every step (h_num_zero);
+//  - where H.x and P4.x are zeros, x4 - x3 and x3 are zeros, X.x is a zero:
+//    column 320, X's y from line a (line b vertical) or none.
 // At every step that finds G and X, which the bounds still decide, the
 // pixel has that row or column, though X lies on its edge.
 void find_sweep_shape(const point_table& P, world_point F, sweep_shape* shape)
@@ -78,6 +86,15 @@ void find_sweep_shape(const point_table& P, world_point F, sweep_shape* shape)
         shape->row_on_line_a = !g_at_p1;
         shape->row_exists = screen_map(0.0, P[2].y, &column, &row) != 0;
         shape->row = row;
+    }
+    // H.x a zero and P4.x = 0: X.x is a zero, its y from line a. Only
+    // where no row is fixed.
+    const bool h_x_zero = (P[3].y == F.y || P[5].x == P[3].x) && (P[3].x == 0.0 || P[5].y == P[3].y) &&
+                          (P[5].x == P[3].x || F.x == 0.0);
+    if (!shape->fixed_column && !shape->fixed_row && P[4].x == 0.0 && (h_x_zero || h_num_zero(P, F))) {
+        shape->fixed_column = true;
+        shape->column_exists = screen_map(0.0, 0.0, &column, &row) != 0;
+        shape->column = column;
     }
 }
 

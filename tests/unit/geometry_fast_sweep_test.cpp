@@ -106,7 +106,13 @@ const fixed_case fixed_cases[] = {
     {"lines_on_a_row_off_grid_pivot_at_x_1_3", {{0, 0}, {1.3, 0.62}, {-0.74, 0.62}, {0.2, 1.5}, {0.4, -1.1}, {2.2, 0.62}}, 0.01, 1},
     // The pivot at P5 on the row: H is P5 up to rounding.
     {"lines_on_a_row_through_p4", {{0, 0}, {1, 0}, {0.5, 1}, {-1, 1.5}, {-1, 0}, {2, 0}}, 0.01, 1},
-    {"lines_on_a_column_through_p4", {{0, 0}, {0, 1}, {1, 0.5}, {1.5, -1}, {0, -1}, {0, 2}}, 0.01, 1},
+    // The pivot P5 on P3P5 at x = 0, P4 on x = 0: H.x and X.x are zeros
+    // (column 320) where P3.x is short; not where it is long.
+    {"lines_on_a_column_through_p4", {{0, 0}, {0, 1}, {1, 0.5}, {1.5, -1}, {0, -1}, {0, 2}}, 0.01, 0.001},
+    {"lines_on_a_column_through_p4_long_p3", {{0, 0}, {0, 1}, {1, 0.5}, {0.62, -1}, {0, -1}, {0, 2}}, 0.01, 1},
+    {"lines_on_a_column_through_p4_p3_of_12_bits", {{0, 0}, {0, 1}, {1, 0.5}, {1.50048828125, -1}, {0, -1}, {0, 2}}, 0.01, 1},
+    // P3, P4 and P5 on x = 0: every product of H's num has a zero factor.
+    {"lines_p3_p4_p5_on_column_320", {{0, 0}, {1, 1}, {-1, 0.5}, {0, -1}, {0, 0.3}, {0, 2}}, 0.01, 0.001},
     {"nearly_collinear", {{0, 0}, {-2, -1e-6}, {-1, 1e-6}, {0, 0}, {1, 2e-6}, {2, -1e-6}}, 0.01, 0.01},
     // P1, P2, P3 on one row: G keeps P1's y, X is on P2's row where P2G has a length.
     {"lines_p1_p2_p3_on_a_row", {{0, 0}, {1, 0}, {-1, 0}, {0.5, 0}, {0, 1}, {0.3, -1}}, 0.01, 0.001},
