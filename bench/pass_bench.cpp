@@ -163,6 +163,9 @@ const hard_case hard_cases[] = {
     {"lines_row_through_p4", {{0, 0}, {1, 0}, {0.5, 1}, {-1, 1.5}, {-1, 0}, {2, 0}}},
     {"lines_column_through_p4", {{0, 0}, {0, 1}, {1, 0.5}, {1.5, -1}, {0, -1}, {0, 2}}},
     {"lines_p1_p2_p3", {{0, 0}, {1, 0}, {-1, 0}, {0.5, 0}, {0, 1}, {0.3, -1}}},
+    // The same axes in another order: P1, P3 and P5 on y = 0, G = H = X up
+    // to rounding, H's y rounding noise about the row's edge.
+    {"lines_p1_p3_p5_row_y0", {{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}, {2, 0}}},
     {"far_pivot", {{0, 0}, {1e30, 0}, {0, 1e30}, {-1e30, 0}, {0, -1e30}, {7e29, 7e29}}},
     {"far_pivot_in_x", {{0, 0}, {0, 0}, {0, 1}, {1, 3}, {1e18, 1}, {1e18, 1.5}}},
     {"coincident_points", {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 1}}},
