@@ -57,18 +57,40 @@ __attribute__((flatten)) void decide_upright_pair(world_point F, const upright_s
     decide_upright_all<pivot_pair_lane>(F, upright, c, s, n, outcome, column, row);
 }
 
-__attribute__((flatten)) void replay_turnings_pair(const replay_line& g, const replay_line& h, world_point F,
-                                                    const double* c, const double* s, int n, double* mx, double* my,
-                                                    double* gx, double* gy, double* gs, double* hx, double* hy,
-                                                    double* hs)
+namespace {
+
+// Each of the replay's two kinds compiled whole on its own, as in the AVX2
+// code.
+template <bool follow>
+__attribute__((flatten, noinline)) void turnings_pair(const replay_line& g, const replay_line& h, world_point F,
+                                                      const double* c, const double* s, int n, double* mx,
+                                                      double* my, double* gx, double* gy, double* gs, double* hx,
+                                                      double* hy, double* hs)
 {
-    replay_turnings<pivot_pair_lane>(g, h, F, c, s, n, mx, my, gx, gy, gs, hx, hy, hs);
+    replay_turnings<pivot_pair_lane, follow>(g, h, F, c, s, n, mx, my, gx, gy, gs, hx, hy, hs);
 }
 
-__attribute__((flatten)) void replay_points_pair(const point_table& P, const double* gx, const double* gy,
-                                                  const double* gs, const double* hx, const double* hy,
-                                                  const double* hs, int n, int8_t* outcome, int16_t* column,
-                                                  int16_t* row)
+template <bool follow>
+__attribute__((flatten, noinline)) void points_pair(const point_table& P, const double* gx, const double* gy,
+                                                    const double* gs, const double* hx, const double* hy,
+                                                    const double* hs, int n, int8_t* outcome, int16_t* column,
+                                                    int16_t* row)
 {
-    replay_points<pivot_pair_lane>(P, gx, gy, gs, hx, hy, hs, n, outcome, column, row);
+    replay_points<pivot_pair_lane, follow>(P, gx, gy, gs, hx, hy, hs, n, outcome, column, row);
+}
+
+}  // namespace
+
+void replay_turnings_pair(const replay_line& g, const replay_line& h, world_point F, const double* c,
+                          const double* s, int n, double* mx, double* my, double* gx, double* gy, double* gs,
+                          double* hx, double* hy, double* hs, bool follow)
+{
+    (follow ? turnings_pair<true> : turnings_pair<false>)(g, h, F, c, s, n, mx, my, gx, gy, gs, hx, hy, hs);
+}
+
+void replay_points_pair(const point_table& P, const double* gx, const double* gy, const double* gs,
+                        const double* hx, const double* hy, const double* hs, int n, int8_t* outcome,
+                        int16_t* column, int16_t* row, bool follow)
+{
+    (follow ? points_pair<true> : points_pair<false>)(P, gx, gy, gs, hx, hy, hs, n, outcome, column, row);
 }

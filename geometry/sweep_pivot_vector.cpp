@@ -98,26 +98,48 @@ __attribute__((flatten)) void decide_upright_vector(world_point F, const upright
     decide_upright_all<pivot_vector_lane>(F, upright, c, s, n, outcome, column, row);
 }
 
-__attribute__((flatten)) void replay_turnings_vector(const replay_line& g, const replay_line& h, world_point F,
-                                                    const double* c, const double* s, int n, double* mx, double* my,
-                                                    double* gx, double* gy, double* gs, double* hx, double* hy,
-                                                    double* hs)
+namespace {
+
+// Each of the replay's two kinds compiled whole on its own: the following
+// is long, and inlined beside the plain replay it slows that one too.
+template <bool follow>
+__attribute__((flatten, noinline)) void turnings_vector(const replay_line& g, const replay_line& h, world_point F,
+                                                        const double* c, const double* s, int n, double* mx,
+                                                        double* my, double* gx, double* gy, double* gs, double* hx,
+                                                        double* hy, double* hs)
 {
     const int wide = n - n % 8;
-    replay_turnings<replay_vector_lane>(g, h, F, c, s, wide, mx, my, gx, gy, gs, hx, hy, hs);
-    replay_turnings<pivot_vector_lane>(g, h, F, c + wide, s + wide, n - wide, mx + wide, my + wide, gx + wide,
-                                       gy + wide, gs + wide, hx + wide, hy + wide, hs + wide);
+    replay_turnings<replay_vector_lane, follow>(g, h, F, c, s, wide, mx, my, gx, gy, gs, hx, hy, hs);
+    replay_turnings<pivot_vector_lane, follow>(g, h, F, c + wide, s + wide, n - wide, mx + wide, my + wide,
+                                               gx + wide, gy + wide, gs + wide, hx + wide, hy + wide, hs + wide);
 }
 
-__attribute__((flatten)) void replay_points_vector(const point_table& P, const double* gx, const double* gy,
-                                                  const double* gs, const double* hx, const double* hy,
-                                                  const double* hs, int n, int8_t* outcome, int16_t* column,
-                                                  int16_t* row)
+template <bool follow>
+__attribute__((flatten, noinline)) void points_vector(const point_table& P, const double* gx, const double* gy,
+                                                      const double* gs, const double* hx, const double* hy,
+                                                      const double* hs, int n, int8_t* outcome, int16_t* column,
+                                                      int16_t* row)
 {
     const int wide = n - n % 8;
-    replay_points<replay_vector_lane>(P, gx, gy, gs, hx, hy, hs, wide, outcome, column, row);
-    replay_points<pivot_vector_lane>(P, gx + wide, gy + wide, gs + wide, hx + wide, hy + wide, hs + wide, n - wide,
-                                     outcome + wide, column + wide, row + wide);
+    replay_points<replay_vector_lane, follow>(P, gx, gy, gs, hx, hy, hs, wide, outcome, column, row);
+    replay_points<pivot_vector_lane, follow>(P, gx + wide, gy + wide, gs + wide, hx + wide, hy + wide, hs + wide,
+                                             n - wide, outcome + wide, column + wide, row + wide);
+}
+
+}  // namespace
+
+void replay_turnings_vector(const replay_line& g, const replay_line& h, world_point F, const double* c,
+                            const double* s, int n, double* mx, double* my, double* gx, double* gy, double* gs,
+                            double* hx, double* hy, double* hs, bool follow)
+{
+    (follow ? turnings_vector<true> : turnings_vector<false>)(g, h, F, c, s, n, mx, my, gx, gy, gs, hx, hy, hs);
+}
+
+void replay_points_vector(const point_table& P, const double* gx, const double* gy, const double* gs,
+                          const double* hx, const double* hy, const double* hs, int n, int8_t* outcome,
+                          int16_t* column, int16_t* row, bool follow)
+{
+    (follow ? points_vector<true> : points_vector<false>)(P, gx, gy, gs, hx, hy, hs, n, outcome, column, row);
 }
 
 #pragma GCC pop_options

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <type_traits>
 
 #include "base/extended.h"
 #include "base/screen_map.h"
@@ -10,6 +11,8 @@
 #include "geometry/sweep_replay_decide.h"
 #include "geometry/sweep_vector.h"
 #include "geometry/tracing.h"
+
+bool replay_follows = !std::is_same_v<extended, long double>;
 
 namespace {
 
@@ -72,6 +75,7 @@ replay_line fixed_line(world_point a, world_point b, world_point F, bool turning
         // G: a1 = P1, b1 = F; E = F.y - P1.y. num = dx (E a + x1 b) - dy (a x3).
         k.x1 = a.x, k.y1 = a.y, k.x3 = F.x, k.y3 = F.y;
         const dd E = replay_difference<scalar>(F.y, a.y);
+        k.eh = E.h, k.el = E.l;
         const dd t1 = replay_product<scalar>(E, ea), t3 = replay_scaled<scalar>(eb, a.x);
         const dd t2 = replay_scaled<scalar>(ea, F.x);
         nx = sum(t1, t3);
@@ -82,6 +86,7 @@ replay_line fixed_line(world_point a, world_point b, world_point F, bool turning
         // H: a1 = F, b1 = P3; E = P3.y - F.y. num = dx (E a - x3 b) + dy (a x1).
         k.x1 = F.x, k.y1 = F.y, k.x3 = a.x, k.y3 = a.y;
         const dd E = replay_difference<scalar>(a.y, F.y);
+        k.eh = E.h, k.el = E.l;
         const dd t1 = replay_product<scalar>(E, ea), t2 = replay_scaled<scalar>(eb, a.x);
         const dd t3 = replay_scaled<scalar>(ea, F.x);
         nx = sum(t1, negated(t2));
@@ -101,41 +106,45 @@ replay_line fixed_line(world_point a, world_point b, world_point F, bool turning
 constexpr int slice = 256;
 
 void turnings(const replay_line& g, const replay_line& h, world_point F, const double* c, const double* s, int n,
-              double* mx, double* my, double* gx, double* gy, double* gs, double* hx, double* hy, double* hs)
+              double* mx, double* my, double* gx, double* gy, double* gs, double* hx, double* hy, double* hs,
+              bool follow)
 {
     int done = 0;
     const int lanes = decision_lanes();
 #if defined(__x86_64__)
     if (lanes == 4) {
         done = n - n % 4;
-        replay_turnings_vector(g, h, F, c, s, done, mx, my, gx, gy, gs, hx, hy, hs);
+        replay_turnings_vector(g, h, F, c, s, done, mx, my, gx, gy, gs, hx, hy, hs, follow);
     }
 #endif
     if (lanes == 2) {
         done = n - n % 2;
-        replay_turnings_pair(g, h, F, c, s, done, mx, my, gx, gy, gs, hx, hy, hs);
+        replay_turnings_pair(g, h, F, c, s, done, mx, my, gx, gy, gs, hx, hy, hs, follow);
     }
-    replay_turnings<scalar>(g, h, F, c + done, s + done, n - done, mx + done, my + done, gx + done, gy + done,
-                            gs + done, hx + done, hy + done, hs + done);
+    (follow ? replay_turnings<scalar, true> : replay_turnings<scalar, false>)(
+        g, h, F, c + done, s + done, n - done, mx + done, my + done, gx + done, gy + done, gs + done, hx + done,
+        hy + done, hs + done);
 }
 
 void points_of(const point_table& P, const double* gx, const double* gy, const double* gs, const double* hx,
-               const double* hy, const double* hs, int n, int8_t* outcome, int16_t* column, int16_t* row)
+               const double* hy, const double* hs, int n, int8_t* outcome, int16_t* column, int16_t* row,
+               bool follow)
 {
     int done = 0;
     const int lanes = decision_lanes();
 #if defined(__x86_64__)
     if (lanes == 4) {
         done = n - n % 4;
-        replay_points_vector(P, gx, gy, gs, hx, hy, hs, done, outcome, column, row);
+        replay_points_vector(P, gx, gy, gs, hx, hy, hs, done, outcome, column, row, follow);
     }
 #endif
     if (lanes == 2) {
         done = n - n % 2;
-        replay_points_pair(P, gx, gy, gs, hx, hy, hs, done, outcome, column, row);
+        replay_points_pair(P, gx, gy, gs, hx, hy, hs, done, outcome, column, row, follow);
     }
-    replay_points<scalar>(P, gx + done, gy + done, gs + done, hx + done, hy + done, hs + done, n - done,
-                          outcome + done, column + done, row + done);
+    (follow ? replay_points<scalar, true> : replay_points<scalar, false>)(
+        P, gx + done, gy + done, gs + done, hx + done, hy + done, hs + done, n - done, outcome + done, column + done,
+        row + done);
 }
 
 // A crossing the replay left uncertain, as the exact path computes it.
@@ -173,42 +182,87 @@ bool h_num_zero(const point_table& P, world_point F)
     return h.zero_num && (h.f1 == 0 || 53 - std::countr_zero(significand) <= 11);
 }
 
+// The slice's arrays of M, G and H, and the outcomes.
+struct replay_slice {
+    double mx[slice], my[slice], gx[slice], gy[slice], gs[slice], hx[slice], hy[slice], hs[slice];
+    int8_t outcome[slice];
+    int16_t column[slice], row[slice];
+};
+
+void copy_crossings(const replay_slice& from, int i, replay_slice* to, int j)
+{
+    to->mx[j] = from.mx[i], to->my[j] = from.my[i];
+    to->gx[j] = from.gx[i], to->gy[j] = from.gy[i], to->gs[j] = from.gs[i];
+    to->hx[j] = from.hx[i], to->hy[j] = from.hy[i], to->hs[j] = from.hs[i];
+}
+
 void replay_steps(const point_table& P, world_point F, const double* c, const double* s, int n, int8_t* outcome,
                   int16_t* column, int16_t* row, bool settle)
 {
     const replay_line g = fixed_line(P[1], P[3], F, false), h = fixed_line(P[3], P[5], F, true);
-    double mx[slice], my[slice], gx[slice], gy[slice], gs[slice], hx[slice], hy[slice], hs[slice];
+    replay_slice r, f;  // the slice, and its uncertain steps gathered
+    int at[slice];
+    double fc[slice], fs[slice];
     for (int first = 0; first < n; first += slice) {
         const int m = std::min(slice, n - first);
-        turnings(g, h, F, c + first, s + first, m, mx, my, gx, gy, gs, hx, hy, hs);
-        for (int i = 0; settle && i < m; ++i) {
-            if (gs[i] != replay_m_unsure && gs[i] != replay_unsure && hs[i] != replay_unsure)
-                continue;
-            if (gs[i] == replay_m_unsure) {
-                mx[i] = rounded(wide(c[first + i]) * 2.0f + F.x);
-                my[i] = rounded(wide(s[first + i]) * 2.0f + F.y);
+        turnings(g, h, F, c + first, s + first, m, r.mx, r.my, r.gx, r.gy, r.gs, r.hx, r.hy, r.hs, false);
+        // The crossings the radii leave uncertain, replayed again with each
+        // rounding followed.
+        int k = 0;
+        for (int i = 0; replay_follows && i < m; ++i) {
+            if (r.gs[i] == replay_unsure || r.hs[i] == replay_unsure) {
+                at[k] = i, fc[k] = c[first + i], fs[k] = s[first + i];
+                ++k;
             }
-            const world_point M = {mx[i], my[i]};
-            if (gs[i] == replay_m_unsure) {
-                settle_crossing(P[1], P[3], F, M, &gx[i], &gy[i], &gs[i]);
-                settle_crossing(F, M, P[3], P[5], &hx[i], &hy[i], &hs[i]);
-                continue;
-            }
-            if (gs[i] == replay_unsure)
-                settle_crossing(P[1], P[3], F, M, &gx[i], &gy[i], &gs[i]);
-            if (hs[i] == replay_unsure)
-                settle_crossing(F, M, P[3], P[5], &hx[i], &hy[i], &hs[i]);
         }
-        points_of(P, gx, gy, gs, hx, hy, hs, m, outcome + first, column + first, row + first);
+        if (k > 0) {
+            turnings(g, h, F, fc, fs, k, f.mx, f.my, f.gx, f.gy, f.gs, f.hx, f.hy, f.hs, true);
+            for (int j = 0; j < k; ++j)
+                copy_crossings(f, j, &r, at[j]);
+        }
         for (int i = 0; settle && i < m; ++i) {
-            if (outcome[first + i] != step_undecided)
+            if (r.gs[i] != replay_m_unsure && r.gs[i] != replay_unsure && r.hs[i] != replay_unsure)
+                continue;
+            if (r.gs[i] == replay_m_unsure) {
+                r.mx[i] = rounded(wide(c[first + i]) * 2.0f + F.x);
+                r.my[i] = rounded(wide(s[first + i]) * 2.0f + F.y);
+            }
+            const world_point M = {r.mx[i], r.my[i]};
+            if (r.gs[i] == replay_m_unsure) {
+                settle_crossing(P[1], P[3], F, M, &r.gx[i], &r.gy[i], &r.gs[i]);
+                settle_crossing(F, M, P[3], P[5], &r.hx[i], &r.hy[i], &r.hs[i]);
+                continue;
+            }
+            if (r.gs[i] == replay_unsure)
+                settle_crossing(P[1], P[3], F, M, &r.gx[i], &r.gy[i], &r.gs[i]);
+            if (r.hs[i] == replay_unsure)
+                settle_crossing(F, M, P[3], P[5], &r.hx[i], &r.hy[i], &r.hs[i]);
+        }
+        int8_t* out = outcome + first;
+        int16_t *cx = column + first, *cy = row + first;
+        points_of(P, r.gx, r.gy, r.gs, r.hx, r.hy, r.hs, m, out, cx, cy, false);
+        // Likewise the steps whose X or pixel the radii leave uncertain.
+        k = 0;
+        for (int i = 0; replay_follows && i < m; ++i) {
+            if (out[i] == step_undecided) {
+                at[k] = i;
+                copy_crossings(r, i, &f, k);
+                ++k;
+            }
+        }
+        if (k > 0) {
+            points_of(P, f.gx, f.gy, f.gs, f.hx, f.hy, f.hs, k, f.outcome, f.column, f.row, true);
+            for (int j = 0; j < k; ++j)
+                out[at[j]] = f.outcome[j], cx[at[j]] = f.column[j], cy[at[j]] = f.row[j];
+        }
+        for (int i = 0; settle && i < m; ++i) {
+            if (out[i] != step_undecided)
                 continue;
             world_point X;
-            outcome[first + i] =
-                intersect_lines(P[2], {gx[i], gy[i]}, P[4], {hx[i], hy[i]}, &X) &&
-                        screen_map(X.x, X.y, &column[first + i], &row[first + i])
-                    ? step_plots_pixel
-                    : step_plots_nothing;
+            out[i] = intersect_lines(P[2], {r.gx[i], r.gy[i]}, P[4], {r.hx[i], r.hy[i]}, &X) &&
+                             screen_map(X.x, X.y, &cx[i], &cy[i])
+                         ? step_plots_pixel
+                         : step_plots_nothing;
         }
     }
 }
@@ -221,7 +275,7 @@ void replay_turning_points(const point_table& P, world_point F, const double* c,
     const auto state = [](double v) { return static_cast<int8_t>(v == replay_found ? 1 : v == replay_none ? 2 : 0); };
     for (int first = 0; first < n; first += slice) {
         const int m = std::min(slice, n - first);
-        turnings(g, h, F, c + first, s + first, m, mx, my, gx, gy, gs, hx, hy, hs);
+        turnings(g, h, F, c + first, s + first, m, mx, my, gx, gy, gs, hx, hy, hs, true);
         for (int i = 0; i < m; ++i) {
             g_state[first + i] = state(gs[i]);
             h_state[first + i] = state(hs[i]);
@@ -233,7 +287,7 @@ void replay_turning_points(const point_table& P, world_point F, const double* c,
 
 int replay_intersection(world_point a1, world_point a2, world_point b1, world_point b2, world_point* out)
 {
-    const replay_crossing<scalar> r = replay_intersect<scalar>(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y);
+    const replay_crossing<scalar> r = replay_intersect<scalar, true>(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y);
     if (r.missing)
         return 2;
     if (!r.found || !r.y_known)
@@ -242,7 +296,7 @@ int replay_intersection(world_point a1, world_point a2, world_point b1, world_po
     return 1;
 }
 
-int replay_screen_map(double x, double y, double y_radius, int16_t* px, int16_t* py)
+int replay_screen_map(double x, double y, double y_radius, bool follow, int16_t* px, int16_t* py)
 {
     replay_crossing<scalar> X = {};
     X.x = x;
@@ -252,7 +306,7 @@ int replay_screen_map(double x, double y, double y_radius, int16_t* px, int16_t*
     X.y_radius = y_radius;
     double column, row;
     bool inside;
-    if (!replay_screen<scalar>(X, &column, &row, &inside))
+    if (!(follow ? replay_screen<scalar, true> : replay_screen<scalar, false>)(X, &column, &row, &inside))
         return 0;
     if (!inside)
         return 2;

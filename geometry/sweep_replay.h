@@ -21,6 +21,7 @@ struct replay_line {
     double x1, y1, x3, y3;      // intersect_lines' a1 and b1
     double ah, al, bh, bl;      // the fixed line's extents in x and y
     double nxh, nxl, nyh, nyl;  // num's factors
+    double eh, el;              // E = y3 - y1
     double sx, sy;              // S's
     bool doubles;               // the extents are doubles
     bool turning_first;         // the turning line is line a (H), else line b (G)
@@ -29,6 +30,14 @@ struct replay_line {
     bool zero_num;
     double f1, f2;
 };
+
+// Whether the replay follows the extended format's roundings where its
+// radii leave a crossing uncertain (items 5c and 6b of
+// sweep_replay_decide.h). That costs more than the x87 computing the
+// crossing, and a third of what the software format costs, so it is on
+// where the format is software (arm64, the page); the tests set it both
+// ways.
+extern bool replay_follows;
 
 // Whether the replay's arguments hold for these points and pivot (the
 // magnitudes its products and underflow allow).
@@ -50,16 +59,16 @@ void replay_steps(const point_table& points, world_point F, const double* c, con
 // a multiple of 4), as replay_turnings and replay_points.
 void replay_turnings_pair(const replay_line& g, const replay_line& h, world_point F, const double* c,
                           const double* s, int n, double* mx, double* my, double* gx, double* gy, double* gs,
-                          double* hx, double* hy, double* hs);
+                          double* hx, double* hy, double* hs, bool follow);
 void replay_points_pair(const point_table& points, const double* gx, const double* gy, const double* gs,
                         const double* hx, const double* hy, const double* hs, int n, int8_t* outcome,
-                        int16_t* column, int16_t* row);
+                        int16_t* column, int16_t* row, bool follow);
 void replay_turnings_vector(const replay_line& g, const replay_line& h, world_point F, const double* c,
                             const double* s, int n, double* mx, double* my, double* gx, double* gy, double* gs,
-                            double* hx, double* hy, double* hs);
+                            double* hx, double* hy, double* hs, bool follow);
 void replay_points_vector(const point_table& points, const double* gx, const double* gy, const double* gs,
                           const double* hx, const double* hy, const double* hs, int n, int8_t* outcome,
-                          int16_t* column, int16_t* row);
+                          int16_t* column, int16_t* row, bool follow);
 
 // G and H of the steps (c, s) [0, n) as replay_steps finds them before
 // settling: state 1 with the point where certain, 2 where certainly none,
@@ -72,6 +81,7 @@ void replay_turning_points(const point_table& points, world_point F, const doubl
 int replay_intersection(world_point a1, world_point a2, world_point b1, world_point b2, world_point* out);
 
 // screen_map(x, y) replayed for a certain x and y, or (y_radius > 0) for
-// any y within y_radius of the given one: 1 with the pixel where certain, 2
-// where certainly dropped, 0 where not certain. For the tests.
-int replay_screen_map(double x, double y, double y_radius, int16_t* px, int16_t* py);
+// any y within y_radius of the given one, with follow its roundings
+// followed: 1 with the pixel where certain, 2 where certainly dropped, 0
+// where not certain. For the tests.
+int replay_screen_map(double x, double y, double y_radius, bool follow, int16_t* px, int16_t* py);

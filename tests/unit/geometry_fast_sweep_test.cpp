@@ -14,6 +14,7 @@
 
 #include "base/program_values.h"
 #include "app/pass.h"
+#include "geometry/sweep_replay.h"
 #include "geometry/sweep_threads.h"
 #include "geometry/sweep_vector.h"
 #include "geometry/tracing.h"
@@ -157,19 +158,25 @@ protected:
     }
 };
 
-// Scalar, 128-bit and AVX2 lanes alike; the exact path takes no more than
-// the case's share of the steps.
+// Scalar, 128-bit and AVX2 lanes alike, the replay following the
+// roundings or not; the exact path takes no more than the case's share of
+// the steps.
 TEST_P(FastSweep, SamePixelsAndStepsAsThePlainSweep)
 {
     reset_program_values();
-    for (int lanes : {4, 2, 1}) {
-        allow_decision_lanes(lanes);
-        int64_t steps = 0;
-        EXPECT_TRUE(same_sweep(GetParam().points, GetParam().step, &steps)) << lanes << " lanes";
-        EXPECT_LE(static_cast<double>(undecided_steps()),
-                  GetParam().most_undecided * static_cast<double>(steps))
-            << lanes << " lanes";
-    }
+    const bool follows = replay_follows;
+    for (bool follow : {false, true})
+        for (int lanes : {4, 2, 1}) {
+            replay_follows = follow;
+            allow_decision_lanes(lanes);
+            int64_t steps = 0;
+            EXPECT_TRUE(same_sweep(GetParam().points, GetParam().step, &steps))
+                << lanes << " lanes, follow " << follow;
+            EXPECT_LE(static_cast<double>(undecided_steps()),
+                      GetParam().most_undecided * static_cast<double>(steps))
+                << lanes << " lanes";
+        }
+    replay_follows = follows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FastSweep, ::testing::ValuesIn(fixed_cases),
@@ -230,6 +237,7 @@ TEST(FastSweepRandom, SamePixelsAndStepsAsThePlainSweep)
     const double steps[] = {0.01, 0.1, 0.37, 1.0, 0.5, 0.05, 2.5};
     std::mt19937_64 rng(20261230);
     reset_program_values();
+    const bool follows = replay_follows;
     long failures = 0;
     int64_t total_steps = 0, undecided = 0;
     for (long n = 0; n < cases && failures < 5; ++n) {
@@ -237,6 +245,7 @@ TEST(FastSweepRandom, SamePixelsAndStepsAsThePlainSweep)
         const bool on_grid = random_points(rng, points) < 3;
         const double step = steps[rng() % (sizeof steps / sizeof steps[0])];
         allow_decision_lanes(n % 3 == 0 ? 4 : n % 3 == 1 ? 2 : 1);
+        replay_follows = n % 2 == 0;
         int64_t case_steps = 0;
         if (!same_sweep(points, step, &case_steps)) {
             ++failures;
@@ -248,6 +257,7 @@ TEST(FastSweepRandom, SamePixelsAndStepsAsThePlainSweep)
         }
     }
     allow_decision_lanes(4);
+    replay_follows = follows;
     // Nearly degenerate cases leave many steps to the exact path; points
     // placed on the pixel grid leave few.
     std::printf("points on the grid: undecided %lld of %lld steps\n", static_cast<long long>(undecided),
@@ -272,6 +282,7 @@ TEST(FastSweepOrders, EveryOrderOfLinePairsAsThePlainSweep)
         {{1.3, 0.62}, {-0.74, 0.62}, {0.2, 1.5}, {0.4, -1.1}, {2.2, 0.62}},
     };
     reset_program_values();
+    const bool follows = replay_follows;
     for (const auto& pair : pairs) {
         int order[5] = {0, 1, 2, 3, 4};
         int n = 0;
@@ -281,11 +292,13 @@ TEST(FastSweepOrders, EveryOrderOfLinePairsAsThePlainSweep)
             for (int i = 0; i < 5; ++i)
                 points[i + 1] = pair[order[i]];
             const int lanes[] = {4, 2, 1};
-            allow_decision_lanes(lanes[n++ % 3]);
-            EXPECT_TRUE(same_sweep(points, 0.37)) << decision_lanes() << " lanes";
+            allow_decision_lanes(lanes[n % 3]);
+            replay_follows = n++ % 2 == 0;
+            EXPECT_TRUE(same_sweep(points, 0.37)) << decision_lanes() << " lanes, follow " << replay_follows;
         } while (std::next_permutation(order, order + 5));
     }
     allow_decision_lanes(4);
+    replay_follows = follows;
     reset_program_values();
 }
 

@@ -25,37 +25,41 @@ namespace {
 struct replay_case {
     const char* name;
     point_table P;
-    int least_percent;  // of the steps decided
+    int least_percent;           // of the steps decided
+    int least_percent_followed;  // likewise, the roundings followed
 };
 
 const replay_case cases[] = {
-    {"worked_example", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 85},
+    {"worked_example", {{0, 0}, {-2, 0}, {-2, 1}, {0, -2}, {0, 1}, {1, -2}}, 85, 99},
     // X on a pixel column, G and H's last bits deciding the side.
-    {"lines_column_x0.62", {{0, 0}, {0.62, 1.3}, {0.62, -0.74}, {1.5, 0.2}, {-1.1, 0.4}, {0.62, 2.2}}, 90},
+    {"lines_column_x0.62", {{0, 0}, {0.62, 1.3}, {0.62, -0.74}, {1.5, 0.2}, {-1.1, 0.4}, {0.62, 2.2}}, 90, 99},
     // X on a pixel row through the pivot P5.
-    {"lines_row_through_p4", {{0, 0}, {1, 0}, {0.5, 1}, {-1, 1.5}, {-1, 0}, {2, 0}}, 92},
+    {"lines_row_through_p4", {{0, 0}, {1, 0}, {0.5, 1}, {-1, 1.5}, {-1, 0}, {2, 0}}, 92, 99},
     // The pivot P5 on P3P5 at x = 0: H is P5, num64 a zero.
-    {"lines_column_through_p4", {{0, 0}, {0, 1}, {1, 0.5}, {1.5, -1}, {0, -1}, {0, 2}}, 90},
+    {"lines_column_through_p4", {{0, 0}, {0, 1}, {1, 0.5}, {1.5, -1}, {0, -1}, {0, 2}}, 90, 99},
     // Likewise, but dx x3 of more than 64 bits: T1 and T2 round apart.
-    {"lines_column_long_x3", {{0, 0}, {0, 1}, {1, 0.5}, {0.62, -1}, {0, -1}, {0, 2}}, 0},
+    {"lines_column_long_x3", {{0, 0}, {0, 1}, {1, 0.5}, {0.62, -1}, {0, -1}, {0, 2}}, 0, 50},
     // E C of more than 64 bits: T1 rounds twice where dx is short.
-    {"lines_column_long_e_c", {{0, 0}, {0, 1}, {1, 0.5}, {0.62, 2.3}, {0, -1}, {0, 2}}, 0},
+    {"lines_column_long_e_c", {{0, 0}, {0, 1}, {1, 0.5}, {0.62, 2.3}, {0, -1}, {0, 2}}, 0, 95},
     // The pivot P5 on the row P3P5, away from x = 0: num is no zero.
-    {"lines_row_through_p5", {{0, 0}, {0, 1}, {0.5, 2}, {-1, 0}, {2, -1}, {1, 0}}, 0},
+    {"lines_row_through_p5", {{0, 0}, {0, 1}, {0.5, 2}, {-1, 0}, {2, -1}, {1, 0}}, 0, 99},
     // P3 = P4 and the pivot on P1P3 at x = 0: G is the pivot, num64 a zero.
-    {"coincident_pivot_short", {{0, 0}, {-2, 0}, {-1, -1}, {2, 2}, {2, 2}, {1, 3}}, 70},
+    {"coincident_pivot_short", {{0, 0}, {-2, 0}, {-1, -1}, {2, 2}, {2, 2}, {1, 3}}, 70, 99},
     // Likewise (the pivot P3), but dx x1 of more than 64 bits: T1 and T3
     // round apart.
-    {"coincident_pivot_long_x1", {{0, 0}, {-0.62, 0}, {-1, 1}, {0, 3}, {0, 3}, {1, 5}}, 0},
+    {"coincident_pivot_long_x1", {{0, 0}, {-0.62, 0}, {-1, 1}, {0, 3}, {0, 3}, {1, 5}}, 0, 40},
+    // P1, P3 and P5 on y = 0: G = H = X up to rounding, H's and X's y
+    // rounding noise about the row's edge.
+    {"lines_p1_p3_p5_on_a_row", {{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}, {2, 0}}, 0, 99},
     // P3 = P4: X is P5 up to rounding, a corner of four pixels.
-    {"coincident_p3_p4", {{0, 0}, {-2, 0}, {-2, 1}, {0, 1}, {0, 1}, {1, -2}}, 90},
-    {"lines_row_y0", {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}}, 40},
-    {"coincident_points", {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 1}}, 0},
-    {"hyperbola", {{0, 0}, {1, 1}, {2, 0.5}, {-1, -1}, {0.5, 2}, {-2, -0.5}}, 65},
-    {"tiny_conic", {{0, 0}, {0, 0}, {0.001, 0}, {0, 0.001}, {0.001, 0.001}, {0.0005, 0.0012}}, 80},
-    {"huge_conic", {{0, 0}, {-2e5, 0}, {-2e5, 1e5}, {0, -2e5}, {0, 1e5}, {1e5, -2e5}}, 88},
-    {"nearly_collinear", {{0, 0}, {-2, -1e-6}, {-1, 1e-6}, {0, 0}, {1, 2e-6}, {2, -1e-6}}, 0},
-    {"far_pivot", {{0, 0}, {1e30, 0}, {0, 1e30}, {-1e30, 0}, {0, -1e30}, {7e29, 7e29}}, 0},
+    {"coincident_p3_p4", {{0, 0}, {-2, 0}, {-2, 1}, {0, 1}, {0, 1}, {1, -2}}, 90, 99},
+    {"lines_row_y0", {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}}, 40, 99},
+    {"coincident_points", {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 1}}, 0, 40},
+    {"hyperbola", {{0, 0}, {1, 1}, {2, 0.5}, {-1, -1}, {0.5, 2}, {-2, -0.5}}, 65, 99},
+    {"tiny_conic", {{0, 0}, {0, 0}, {0.001, 0}, {0, 0.001}, {0.001, 0.001}, {0.0005, 0.0012}}, 80, 99},
+    {"huge_conic", {{0, 0}, {-2e5, 0}, {-2e5, 1e5}, {0, -2e5}, {0, 1e5}, {1e5, -2e5}}, 88, 95},
+    {"nearly_collinear", {{0, 0}, {-2, -1e-6}, {-1, 1e-6}, {0, 0}, {1, 2e-6}, {2, -1e-6}}, 0, 99},
+    {"far_pivot", {{0, 0}, {1e30, 0}, {0, 1e30}, {-1e30, 0}, {0, -1e30}, {7e29, 7e29}}, 0, 99},
 };
 
 // The sweep's own directions at step 0.01, random ones, and cosines of 4
@@ -77,31 +81,37 @@ TEST(SweepReplay, StepsDecidedAsTheExactPath)
     std::vector<double> c, s;
     directions(&c, &s);
     const int n = static_cast<int>(c.size());
+    const bool follows = replay_follows;
     for (const replay_case& k : cases) {
         world_point F;
         ASSERT_TRUE(intersect_lines(k.P[2], k.P[5], k.P[1], k.P[4], &F)) << k.name;
         ASSERT_TRUE(replay_holds(k.P, F)) << k.name;
-        for (int lanes : {4, 2, 1}) {
-            std::vector<int8_t> outcome(n);
-            std::vector<int16_t> column(n), row(n);
-            allow_decision_lanes(lanes);
-            replay_steps(k.P, F, c.data(), s.data(), n, outcome.data(), column.data(), row.data(), false);
-            allow_decision_lanes(4);
-            std::string failure;
-            const long decided = decided_agreeing(
-                outcome.data(), column.data(), row.data(), n,
-                [&](int i, int16_t* px, int16_t* py) { return exact_pixel(k.P, F, c[i], s[i], px, py); },
-                [&](int i, bool plots, int16_t px, int16_t py) {
-                    char text[300];
-                    std::snprintf(text, sizeof text, "c %a s %a: exact %d (%d, %d); decided %d (%d, %d)", c[i],
-                                  s[i], plots, px, py, outcome[i], column[i], row[i]);
-                    return std::string(text);
-                },
-                &failure);
-            EXPECT_GE(decided, 0) << k.name << " " << lanes << " lanes: " << failure;
-            EXPECT_GE(decided * 100, static_cast<long>(n) * k.least_percent)
-                << k.name << " " << lanes << " lanes: " << static_cast<double>(decided) * 100.0 / n << " %";
-        }
+        for (bool follow : {false, true})
+            for (int lanes : {4, 2, 1}) {
+                std::vector<int8_t> outcome(n);
+                std::vector<int16_t> column(n), row(n);
+                allow_decision_lanes(lanes);
+                replay_follows = follow;
+                replay_steps(k.P, F, c.data(), s.data(), n, outcome.data(), column.data(), row.data(), false);
+                allow_decision_lanes(4);
+                replay_follows = follows;
+                std::string failure;
+                const long decided = decided_agreeing(
+                    outcome.data(), column.data(), row.data(), n,
+                    [&](int i, int16_t* px, int16_t* py) { return exact_pixel(k.P, F, c[i], s[i], px, py); },
+                    [&](int i, bool plots, int16_t px, int16_t py) {
+                        char text[300];
+                        std::snprintf(text, sizeof text, "c %a s %a: exact %d (%d, %d); decided %d (%d, %d)", c[i],
+                                      s[i], plots, px, py, outcome[i], column[i], row[i]);
+                        return std::string(text);
+                    },
+                    &failure);
+                const std::string what = std::string(k.name) + " " + std::to_string(lanes) + " lanes, follow " +
+                                         std::to_string(follow);
+                EXPECT_GE(decided, 0) << what << ": " << failure;
+                EXPECT_GE(decided * 100, static_cast<long>(n) * (follow ? k.least_percent_followed : k.least_percent))
+                    << what << ": " << static_cast<double>(decided) * 100.0 / n << " %";
+            }
     }
 }
 
@@ -219,32 +229,44 @@ TEST(SweepReplay, PixelsAsScreenMap)
             v = std::nextafter(v, k > 0 ? 1e9 : -1e9);
         values.push_back(v);
     }
-    long certain = 0;
-    for (double x : values)
-        for (double y : {0.26, -0x1p-60, x}) {
-            int16_t px = 0, py = 0, ex = 0, ey = 0;
-            const int got = replay_screen_map(x, y, 0.0, &px, &py);
-            if (got == 0)
-                continue;
-            ++certain;
-            const int16_t plots = screen_map(x, y, &ex, &ey);
-            ASSERT_EQ(got == 1, plots == 1) << std::hexfloat << x << " " << y;
-            if (plots) {
-                ASSERT_TRUE(px == ex && py == ey) << std::hexfloat << x << " " << y << ": " << px << " " << py;
+    // 200 - 50 y within 2^-110 and 2^-97 of the tie of round64 below 200
+    // (rows 199 and 200), an interval about it on both sides.
+    const std::vector<double> near_ties = {0x1p-57 / 50, 0x1p-57 / 50 * (1 + 0x1p-40)};
+    for (const bool follow : {false, true}) {
+        long certain = 0;
+        for (double x : values)
+            for (double y : {0.26, -0x1p-60, x, near_ties[0], near_ties[1]}) {
+                int16_t px = 0, py = 0, ex = 0, ey = 0;
+                const int got = replay_screen_map(x, y, 0.0, follow, &px, &py);
+                if (got == 0)
+                    continue;
+                certain += y != near_ties[0] && y != near_ties[1];
+                const int16_t plots = screen_map(x, y, &ex, &ey);
+                ASSERT_EQ(got == 1, plots == 1) << follow << std::hexfloat << " " << x << " " << y;
+                if (plots) {
+                    ASSERT_TRUE(px == ex && py == ey)
+                        << follow << std::hexfloat << " " << x << " " << y << ": " << px << " " << py;
+                }
             }
-        }
-    EXPECT_GT(certain, static_cast<long>(values.size()) * 2);
-    // y within a radius: the ends and the middle of the interval.
-    for (double y : values)
-        for (double radius : {0x1p-70, 0x1p-60, 1e-12}) {
-            int16_t px = 0, py = 0;
-            if (replay_screen_map(0.5, y, radius, &px, &py) != 1)
-                continue;
-            for (double at : {y - radius, y, y + radius}) {
-                int16_t ex = 0, ey = 0;
-                ASSERT_TRUE(screen_map(0.5, at, &ex, &ey) && ey == py) << std::hexfloat << y << " " << radius;
-            }
-        }
+        // Followed, a point known exactly is certain, but for a near tie.
+        if (follow)
+            EXPECT_EQ(certain, static_cast<long>(values.size()) * 3);
+        else
+            EXPECT_GT(certain, static_cast<long>(values.size()) * 2);
+        // y within a radius: the ends and the middle of the interval.
+        for (const auto& ys : {values, near_ties})
+            for (double y : ys)
+                for (double radius : {0x1p-70, 0x1p-60, 1e-12}) {
+                    int16_t px = 0, py = 0;
+                    if (replay_screen_map(0.5, y, radius, follow, &px, &py) != 1)
+                        continue;
+                    for (double at : {y - radius, y, y + radius}) {
+                        int16_t ex = 0, ey = 0;
+                        ASSERT_TRUE(screen_map(0.5, at, &ex, &ey) && ey == py)
+                            << follow << std::hexfloat << " " << y << " " << radius;
+                    }
+                }
+    }
 }
 
 // den a tie only up to the x87's rounding of B C - D A: B C = 128 j + 64
