@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -461,6 +462,22 @@ int main(int argc, char** argv)
             const auto y = f.find(shape);
             std::printf("  %-10s %.2f\n", shape,
                         x == soft.end() || y == f.end() ? -1.0 : x->second / y->second);
+        }
+        // Its hard cases, the format's arithmetic in software as on arm64
+        // and in the page: the table its own run prints.
+        std::printf("software extended build's hard cases, cost per step over its worked example's:\n");
+        if (FILE* pipe = popen((soft_bench + " --benchmark_filter='^hard_' 2>/dev/null").c_str(), "r")) {
+            char line[512];
+            bool table = false;
+            while (std::fgets(line, sizeof line, pipe) != nullptr) {
+                if (table && std::strncmp(line, "  ", 2) != 0)
+                    table = false;
+                if (table)
+                    std::fputs(line, stdout);
+                if (std::strncmp(line, "hard cases, cost per step", 25) == 0)
+                    table = true;
+            }
+            pclose(pipe);
         }
     }
     benchmark::Shutdown();
