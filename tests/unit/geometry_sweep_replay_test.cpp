@@ -51,6 +51,9 @@ const replay_case cases[] = {
     // P1, P3 and P5 on y = 0: G = H = X up to rounding, H's and X's y
     // rounding noise about the row's edge.
     {"lines_p1_p3_p5_on_a_row", {{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}, {2, 0}}, 0, 99},
+    // Likewise on x = 0.62: G's and H's fixed line upright, their length
+    // test uncertain where the turning line is within 1e-8 of upright too.
+    {"lines_p1_p3_p5_on_a_column", {{0, 0}, {0.62, 1.3}, {1.5, 0.2}, {0.62, -0.74}, {-1.1, 0.4}, {0.62, 2.2}}, 95, 99},
     // P3 = P4: X is P5 up to rounding, a corner of four pixels.
     {"coincident_p3_p4", {{0, 0}, {-2, 0}, {-2, 1}, {0, 1}, {0, 1}, {1, -2}}, 90, 99},
     {"lines_row_y0", {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {2, 0}}, 40, 99},
@@ -68,6 +71,11 @@ const replay_case cases[] = {
 void directions(std::vector<double>* c, std::vector<double>* s)
 {
     sweep_and_random_directions(11, c, s);
+    // Within 1e-8 of upright: a turning line's length test uncertain.
+    for (double ck : {4e-9, -4e-9, 6e-9, -6e-9}) {
+        c->insert(c->end(), {ck, ck});
+        s->insert(s->end(), {1.0, -1.0});
+    }
     for (int k = -15; k <= 15; ++k) {
         const double ck = k / 16.0, sk = std::sqrt(1 - ck * ck);
         c->insert(c->end(), {ck, ck});
