@@ -50,7 +50,8 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
     ${unit}/host_animation_file_test.cpp ${unit}/app_thread_count_test.cpp
     ${unit}/overlay_classroom_test.cpp
 
-    ${unit}/geometry_wide_integer_test.cpp ${unit}/report_exact_fit_test.cpp)
+    ${unit}/geometry_wide_integer_test.cpp ${unit}/report_exact_fit_test.cpp
+    ${unit}/geometry_replay_rounding_test.cpp)
   file(GLOB web_geometry_tests ${unit}/geometry_*.cpp ${unit}/base_*.cpp)
   list(REMOVE_ITEM web_geometry_tests ${web_left_out})
   # Also filtered out: the report's lock between two runs (emscripten's files
