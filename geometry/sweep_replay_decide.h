@@ -234,47 +234,45 @@ replay_dd<L> replay_sum64(replay_dd<L> a, replay_dd<L> b, typename L::value* eps
     return replay_normal<L>({s, u});
 }
 
-// round64(a b), round64(a + b) and round64(a / b) of 64-bit values, each
-// certain where *certain stays set.
+// replay_round64 of v within eps, *certain cleared where it is not certain.
+template <class L>
+replay_dd<L> replay_round_into(replay_dd<L> v, typename L::value eps, typename L::mask* certain)
+{
+    typename L::mask here;
+    const replay_dd<L> r = replay_round64<L>(v, eps, &here);
+    *certain = L::both(*certain, here);
+    return r;
+}
+
+// round64(a b), round64(a + b), round64(a / b) and round64(a) of 64-bit
+// values, each certain where *certain stays set.
 template <class L>
 replay_dd<L> replay_times64(replay_dd<L> a, replay_dd<L> b, typename L::mask* certain)
 {
     typename L::value eps;
-    typename L::mask here;
     const replay_dd<L> p = replay_product64<L>(a, b, &eps);
-    const replay_dd<L> r = replay_round64<L>(p, eps, &here);
-    *certain = L::both(*certain, here);
-    return r;
+    return replay_round_into<L>(p, eps, certain);
 }
 
 template <class L>
 replay_dd<L> replay_plus64(replay_dd<L> a, replay_dd<L> b, typename L::mask* certain)
 {
     typename L::value eps;
-    typename L::mask here;
     const replay_dd<L> p = replay_sum64<L>(a, b, &eps);
-    const replay_dd<L> r = replay_round64<L>(p, eps, &here);
-    *certain = L::both(*certain, here);
-    return r;
+    return replay_round_into<L>(p, eps, certain);
 }
 
 template <class L>
 replay_dd<L> replay_over64(replay_dd<L> a, replay_dd<L> b, typename L::mask* certain)
 {
-    typename L::mask here;
     const replay_dd<L> q = replay_quotient<L>(a, b);
-    const replay_dd<L> r = replay_round64<L>(q, L::mul(L::magnitude(q.h), L::all(0x1p-100)), &here);
-    *certain = L::both(*certain, here);
-    return r;
+    return replay_round_into<L>(q, L::mul(L::magnitude(q.h), L::all(0x1p-100)), certain);
 }
 
 template <class L>
 replay_dd<L> replay_exact64(replay_dd<L> a, typename L::mask* certain)
 {
-    typename L::mask here;
-    const replay_dd<L> r = replay_round64<L>(a, L::all(0.0), &here);
-    *certain = L::both(*certain, here);
-    return r;
+    return replay_round_into<L>(a, L::all(0.0), certain);
 }
 
 template <class L>
