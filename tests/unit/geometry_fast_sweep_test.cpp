@@ -24,14 +24,27 @@
 
 namespace {
 
-// Compares the two sweeps of one case; false (with a message) on the first
+// The plain sweep of a case, kept where one case is swept several ways.
+struct plain_sweep {
+    std::vector<pixel> pixels;
+    int64_t steps = -1;
+};
+
+// Compares the two sweeps of one case (the plain one from *plain where it
+// holds one, else made there); false (with a message) on the first
 // difference.
-::testing::AssertionResult same_sweep(const point_table& points, double step,
-                                      int64_t* steps = nullptr)
+::testing::AssertionResult same_sweep(const point_table& points, double step, int64_t* steps = nullptr,
+                                      plain_sweep* plain = nullptr)
 {
     angle_step = step;
-    std::vector<pixel> expected, got;
-    const int64_t expected_steps = sweep_conic(points, collect_mapped, &expected);
+    plain_sweep own;
+    if (plain == nullptr)
+        plain = &own;
+    if (plain->steps < 0)
+        plain->steps = sweep_conic(points, collect_mapped, &plain->pixels);
+    const std::vector<pixel>& expected = plain->pixels;
+    const int64_t expected_steps = plain->steps;
+    std::vector<pixel> got;
     forget_sweep_directions();
     const int64_t got_steps = sweep_conic_pixels(points, collect_pixel, &got);
     if (steps != nullptr)
@@ -165,12 +178,13 @@ TEST_P(FastSweep, SamePixelsAndStepsAsThePlainSweep)
 {
     reset_program_values();
     const bool follows = replay_follows;
+    plain_sweep plain;
     for (bool follow : {false, true})
         for (int lanes : {4, 2, 1}) {
             replay_follows = follow;
             allow_decision_lanes(lanes);
             int64_t steps = 0;
-            EXPECT_TRUE(same_sweep(GetParam().points, GetParam().step, &steps))
+            EXPECT_TRUE(same_sweep(GetParam().points, GetParam().step, &steps, &plain))
                 << lanes << " lanes, follow " << follow;
             EXPECT_LE(static_cast<double>(undecided_steps()),
                       GetParam().most_undecided * static_cast<double>(steps))
