@@ -290,7 +290,7 @@ int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, vo
     }
 
     const sweep_watch watch = {look, &p, look_interval()};
-    const int64_t steps = sweep_conic_pixels(points, plot, nullptr, &watch);
+    const int64_t steps = sweep_conic_pixels(points, plot, nullptr, &watch, true);
     end_paced_part(p);
     if (p.pressed)
         consume_press(latched_before);

@@ -63,7 +63,7 @@ void trace_conic(const point_table& points)
     }
     pass_watch progress = {platform::now_ms(), -1};
     const sweep_watch watch = {look_at_pass, &progress, 4096};
-    sweep_conic_pixels(swept, plot_curve_pixel, nullptr, &watch);
+    sweep_conic_pixels(swept, plot_curve_pixel, nullptr, &watch, true);
     platform::end_progress();
 }
 

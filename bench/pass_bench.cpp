@@ -191,7 +191,7 @@ void run_hard(benchmark::State& state, const point_table& points)
     use_sweep_threads(1);
     int64_t steps = 0;
     for (auto _ : state)
-        steps = sweep_conic_pixels(points, plot_curve_pixel, nullptr);
+        steps = sweep_conic_pixels(points, plot_curve_pixel, nullptr, nullptr, true);
     state.counters["undecided"] = static_cast<double>(undecided_steps()) / static_cast<double>(steps);
     use_sweep_threads(8);
     closegraph();

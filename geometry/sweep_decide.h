@@ -292,8 +292,12 @@ crossing<L> intersect(X1 x1, Y1 y1, X2 x2, Y2 y2, X3 x3, Y3 y3, X4 x4, Y4 y4)
 // Truncation toward zero, decided when both ends of the interval lie
 // strictly inside one integer's truncation interval, or both beyond the
 // 16-bit range. in_range: the pixel exists.
+// spans: not decided, but the exact value truncates to *pixel or the next
+// integer up, both in the range: neither end an integer, and the ends' cuts
+// consecutive (truncation is monotonic).
 template <class L>
-typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename L::mask* in_range)
+typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename L::mask* in_range,
+                               typename L::mask* spans)
 {
     const auto e = widened(x);
     const auto low = L::sub(x.v, e), high = L::add(x.v, e);
@@ -304,8 +308,17 @@ typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename 
     // not finite once rounded, and the step has no pixel (in_range is false).
     const auto beyond = L::either(L::greater(low, L::all(32768.0)), L::less(high, L::all(-32769.0)));
     // Neither end an integer; a NaN end has cuts that are not equal.
-    return L::either(beyond, L::both(L::equal(low_cut, high_cut),
-                                     L::both(L::unequal(low, low_cut), L::unequal(high, high_cut))));
+    const auto ends_off = L::both(L::unequal(low, low_cut), L::unequal(high, high_cut));
+    *spans = L::both(L::both(ends_off, L::equal(high_cut, L::add(low_cut, L::all(1.0)))),
+                     L::both(L::at_most(L::all(-32768.0), low_cut), L::at_most(high_cut, L::all(32767.0))));
+    return L::either(beyond, L::both(L::equal(low_cut, high_cut), ends_off));
+}
+
+template <class L>
+typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename L::mask* in_range)
+{
+    typename L::mask spans;
+    return decided_pixel(x, pixel, in_range, &spans);
 }
 
 // The pixel's column or row: decided from its bound as above, or the one the
@@ -314,27 +327,37 @@ typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename 
 // step); the other lanes from the bound.
 template <class L>
 typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
-                                  typename L::value* pixel, typename L::mask* in_range,
+                                  typename L::value* pixel, typename L::mask* in_range, typename L::mask* spans,
                                   typename L::mask holds)
 {
-    const auto known = decided_pixel(x, pixel, in_range);
+    const auto known = decided_pixel(x, pixel, in_range, spans);
     if (!fixed)
         return known;
     *pixel = L::pick(holds, L::all(fixed_value), *pixel);
     *in_range = fixed_exists ? L::either(holds, *in_range) : L::but_not(*in_range, holds);
+    *spans = L::but_not(*spans, holds);
     return L::either(holds, known);
+}
+
+template <class L>
+typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
+                                  typename L::value* pixel, typename L::mask* in_range, typename L::mask* spans)
+{
+    if (!fixed)
+        return decided_pixel(x, pixel, in_range, spans);
+    const auto every_lane = L::equal(L::all(0.0), L::all(0.0));
+    *pixel = L::all(fixed_value);
+    *in_range = fixed_exists ? every_lane : L::none();
+    *spans = L::none();
+    return every_lane;
 }
 
 template <class L>
 typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
                                   typename L::value* pixel, typename L::mask* in_range)
 {
-    if (!fixed)
-        return decided_pixel(x, pixel, in_range);
-    const auto every_lane = L::equal(L::all(0.0), L::all(0.0));
-    *pixel = L::all(fixed_value);
-    *in_range = fixed_exists ? every_lane : L::none();
-    return every_lane;
+    typename L::mask spans;
+    return pixel_coordinate(x, fixed, fixed_value, fixed_exists, pixel, in_range, &spans);
 }
 
 // The cosine and sine of the step's angle t degrees (0 <= t <= 360), each
@@ -372,6 +395,37 @@ void bounded_sincos(typename L::value t, typename L::value* c, typename L::value
     *s = L::negate_where(sin_negative, L::pick(odd, cosine, sine));
 }
 
+// In the lanes of open (X certainly found, the outcome not known), the
+// steps that certainly plot one of the two or four pixels from (cx, cy) on
+// (step_near), each coordinate known in the range or spanning two
+// (decided_pixel); the outcome of the others is left as it is. Returns
+// whether every lane of open is near.
+template <class L>
+bool store_near(typename L::mask open, typename L::mask column_known, typename L::mask cx_in,
+                typename L::mask cx_spans, typename L::mask row_known, typename L::mask cy_in,
+                typename L::mask cy_spans, typename L::value cx, typename L::value cy, int8_t* outcome,
+                int16_t* column, int16_t* row)
+{
+    const auto near = L::both(open, L::both(L::either(L::both(column_known, cx_in), cx_spans),
+                                            L::either(L::both(row_known, cy_in), cy_spans)));
+    int8_t at[L::width], wide[L::width], high[L::width];
+    int16_t columns[L::width], rows[L::width], unused_columns[L::width], unused_rows[L::width];
+    L::store_outcome(open, near, cx, cy, at, columns, rows);
+    L::store_outcome(near, cx_spans, cx, cy, wide, unused_columns, unused_rows);
+    L::store_outcome(near, cy_spans, cx, cy, high, unused_columns, unused_rows);
+    bool every = true;
+    for (int lane = 0; lane < L::width; ++lane) {
+        every = every && at[lane] != step_plots_nothing;
+        if (at[lane] != step_plots_pixel)
+            continue;
+        outcome[lane] = static_cast<int8_t>(step_near | (wide[lane] == step_plots_pixel ? step_near_column : 0) |
+                                            (high[lane] == step_plots_pixel ? step_near_row : 0));
+        column[lane] = columns[lane];
+        row[lane] = rows[lane];
+    }
+    return every;
+}
+
 // The steps at the angles t[0..L::width) about the pivot F.
 template <class L>
 void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape, const double* t,
@@ -399,20 +453,25 @@ void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape,
     const bounded<L> column_value = add(mul(X.x, fifty), exact<L>(320.0));
     const bounded<L> row_value = sub(exact<L>(200.0), mul(X.y, fifty));
     typename L::value cx, cy;
-    typename L::mask cx_in, cy_in;
+    typename L::mask cx_in, cy_in, cx_spans, cy_spans;
     // A row fixed by the points only at steps whose X takes y from line P2G.
     const auto every_lane = L::equal(L::all(0.0), L::all(0.0));
     const auto row_holds = shape.row_on_line_a ? surely_at_least(sub(G.x, p2x), 1e-8) : every_lane;
-    const auto pixel_known = L::both(
-        pixel_coordinate(column_value, shape.fixed_column, shape.column, shape.column_exists, &cx, &cx_in),
-        pixel_coordinate(row_value, shape.fixed_row, shape.row, shape.row_exists, &cy, &cy_in, row_holds));
+    const auto column_known =
+        pixel_coordinate(column_value, shape.fixed_column, shape.column, shape.column_exists, &cx, &cx_in, &cx_spans);
+    const auto row_known =
+        pixel_coordinate(row_value, shape.fixed_row, shape.row, shape.row_exists, &cy, &cy_in, &cy_spans, row_holds);
+    const auto pixel_known = L::both(column_known, row_known);
 
     const auto x_known = L::either(X.missing, L::both(X.found, pixel_known));
     const auto h_known = L::either(H.missing, L::both(H.found, x_known));
     const auto outcome_known = L::either(G.missing, L::both(G.found, h_known));
-    const auto plots = L::both(L::both(L::both(G.found, H.found), L::both(X.found, pixel_known)),
-                               L::both(cx_in, cy_in));
+    const auto found = L::both(L::both(G.found, H.found), X.found);
+    const auto plots = L::both(L::both(found, pixel_known), L::both(cx_in, cy_in));
     L::store_outcome(outcome_known, plots, cx, cy, outcome, column, row);
+    if (shape.report_near && !L::every(outcome_known))
+        store_near<L>(L::but_not(found, outcome_known), column_known, cx_in, cx_spans, row_known, cy_in, cy_spans,
+                      cx, cy, outcome, column, row);
 }
 
 // A block of steps decided with one bound per node for the whole block,
@@ -707,17 +766,22 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
         const int first = i * L::width;
         if (L::every(regular)) {
             V cx, cy;
-            typename L::mask cx_in, cy_in;
-            const auto pixel_known =
-                L::both(pixel_coordinate(pixel_error<L>(column_value[i], column_e), shape.fixed_column,
-                                         shape.column, shape.column_exists, &cx, &cx_in),
-                        pixel_coordinate(pixel_error<L>(row_value[i], row_e), shape.fixed_row, shape.row,
-                                         shape.row_exists, &cy, &cy_in));
-            if (L::every(pixel_known)) {
-                L::store_outcome(pixel_known, L::both(cx_in, cy_in), cx, cy, outcome + first,
-                                 column + first, row + first);
+            typename L::mask cx_in, cy_in, cx_spans, cy_spans;
+            const auto column_known = pixel_coordinate(pixel_error<L>(column_value[i], column_e),
+                                                       shape.fixed_column, shape.column, shape.column_exists,
+                                                       &cx, &cx_in, &cx_spans);
+            const auto row_known = pixel_coordinate(pixel_error<L>(row_value[i], row_e), shape.fixed_row,
+                                                    shape.row, shape.row_exists, &cy, &cy_in, &cy_spans);
+            const auto pixel_known = L::both(column_known, row_known);
+            L::store_outcome(pixel_known, L::both(cx_in, cy_in), cx, cy, outcome + first, column + first,
+                             row + first);
+            if (L::every(pixel_known))
                 continue;
-            }
+            // Every step found X: the rest near, or decided lane by lane.
+            if (shape.report_near &&
+                store_near<L>(L::but_not(regular, pixel_known), column_known, cx_in, cx_spans, row_known, cy_in,
+                              cy_spans, cx, cy, outcome + first, column + first, row + first))
+                continue;
         }
         decide_lanes<L>(P, F, shape, t + first, outcome + first, column + first, row + first);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "base/extended.h"
@@ -196,10 +197,29 @@ void copy_crossings(const replay_slice& from, int i, replay_slice* to, int j)
     to->hx[j] = from.hx[i], to->hy[j] = from.hy[i], to->hs[j] = from.hs[i];
 }
 
+// The fixed lines of the thread's last replay_steps, for its next one of
+// the same points and pivot: a sweep replays many small batches.
+struct replay_lines {
+    world_point p1, p3, p5, F;
+    replay_line g, h;
+    bool made;
+};
+thread_local replay_lines last_lines = {};
+
+bool same_point(world_point a, world_point b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 void replay_steps(const point_table& P, world_point F, const double* c, const double* s, int n, int8_t* outcome,
                   int16_t* column, int16_t* row, bool settle)
 {
-    const replay_line g = fixed_line(P[1], P[3], F, false), h = fixed_line(P[3], P[5], F, true);
+    replay_lines& lines = last_lines;
+    if (!(lines.made && same_point(lines.p1, P[1]) && same_point(lines.p3, P[3]) && same_point(lines.p5, P[5]) &&
+          same_point(lines.F, F)))
+        lines = {P[1], P[3], P[5], F, fixed_line(P[1], P[3], F, false), fixed_line(P[3], P[5], F, true), true};
+    const replay_line& g = lines.g;
+    const replay_line& h = lines.h;
     replay_slice r, f;  // the slice, and its uncertain steps gathered
     int at[slice];
     double fc[slice], fs[slice];

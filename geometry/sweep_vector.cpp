@@ -77,6 +77,11 @@ void find_sweep_shape(const point_table& P, world_point F, sweep_shape* shape)
         shape->column_exists = screen_map(0.0, 0.0, &column, &row) != 0;
         shape->column = column;
     }
+    // G is P1 up to rounding where F is, so line P2G is upright up to it
+    // where P2 lies straight below or above P1: the block bound takes X's y
+    // from line b (it checks that at every step).
+    if (f_at_p1 && P[2].x == P[1].x)
+        shape->x_from_line_b = true;
     const bool p1p2_usable = std::fabs(rounded(wide(P[1].x) - P[2].x)) >= 1e-8;
     // Never with the fixed column: that needs G.x = P2.x = P1.x = 0, so
     // either G = P1 (line P1P2 then has no length) or P3.x = 0 (line P1P3

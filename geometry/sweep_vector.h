@@ -8,6 +8,11 @@
 #include "base/program_values.h"
 
 enum : int8_t { step_plots_nothing = 0, step_plots_pixel = 1, step_undecided = 2 };
+// Undecided, but certainly plotting a pixel from (column, row) on: that one,
+// or also the next column up (step_near_column), the next row up
+// (step_near_row), or either and both (the two), where sweep_shape's
+// report_near asks for it.
+enum : int8_t { step_near = 4, step_near_column = 1, step_near_row = 2 };
 
 // What the points fix for every step, found once per pass: a pixel's row or
 // column that every step finding X has (with whether it exists), though X
@@ -22,6 +27,8 @@ struct sweep_shape {
     // is (or is made by the points) vertical; checked at every step.
     bool g_from_line_b, x_from_line_b;
     bool no_point;  // no step finds X
+    // Not of the points: decide_steps reports step_near where it holds.
+    bool report_near;
 };
 
 // The shape of the points about the pivot F that the pass found.

@@ -9,6 +9,7 @@
 #include "base/sine_cosine.h"
 #include "geometry/sweep_angles.h"
 #include "geometry/sweep_handoff.h"
+#include "geometry/sweep_painted.h"
 #include "geometry/sweep_pivot.h"
 #include "geometry/sweep_replay.h"
 #include "geometry/sweep_threads.h"
@@ -218,13 +219,38 @@ constexpr int probe_steps = 8;
 int hopeless_slices = 0;
 bool directions_skipped = false;
 
-// The undecided steps replayed at once (sweep_replay.h).
+// The undecided steps replayed at once (sweep_replay.h); fewer in a
+// painting sweep, whose near steps after a batch find its pixels painted.
 constexpr int replay_batch = 256;
+constexpr int painted_batch = 16;
+
+// The first step from i on that is undecided or near (outcome 2 or more),
+// else n: eight outcomes at a time.
+int next_open(const int8_t* outcome, int i, int n)
+{
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, outcome + i, sizeof eight);
+        if ((eight & 0xFEFEFEFEFEFEFEFEu) != 0)
+            break;
+    }
+    while (i < n && (outcome[i] & ~1) == 0)
+        ++i;
+    return i;
+}
+
+int near_steps(const int8_t* outcome, int n)
+{
+    int near = 0;
+    for (int i = 0; i < n; ++i)
+        near += outcome[i] >= step_near;
+    return near;
+}
 
 // Decides the n steps of the block (angles in b->t) and completes the
 // undecided ones by the replay (where replay) and the exact path:
-// afterwards every outcome is step_plots_pixel or step_plots_nothing. Returns the number of undecided
-// steps. first: the number of the block's first step in a sweep on one
+// afterwards every outcome is step_plots_pixel or step_plots_nothing. Returns the number of steps
+// the replay or the exact path computed. first: the number of the block's first step in a sweep on one
 // thread whose exact directions are kept, else negative.
 int run_block(const point_table& points, world_point F, const sweep_shape& shape, const pivot_shape& pivot,
               const upright_shape& upright, bool replay, const step_directions* directions, int n, sweep_block* b,
@@ -263,11 +289,14 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
                 step_directions part;
                 if (directions != nullptr)
                     part = {directions->cosines + from, directions->sines + from, directions->known};
-                return decide_steps(points, F, b->t + from, count, b->outcome + from, b->column + from,
-                                    b->row + from, &shape, directions != nullptr ? &part : nullptr);
+                const int decided_here = decide_steps(points, F, b->t + from, count, b->outcome + from,
+                                                      b->column + from, b->row + from, &shape,
+                                                      directions != nullptr ? &part : nullptr);
+                return decided_here + (decided_here < count ? near_steps(b->outcome + from, count) : 0);
             };
             // After two slices that decided nothing, a slice's first steps
-            // are tried alone, and the rest only where they decide one.
+            // are tried alone, and the rest only where they decide one (or
+            // find near steps).
             const int probe = hopeless_slices >= 2 ? std::min(m, probe_steps) : m;
             int here = decide(i, probe);
             if (here == 0 && probe < m) {
@@ -282,51 +311,70 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
     }
     // A block none of whose steps was decided, its directions all kept:
     // replayed in place.
-    if (replay && decided == 0 && first >= 0 && exact_all_kept) {
+    if (replay && decided == 0 && first >= 0 && exact_all_kept && !painted_kept()) {
         replay_steps(points, F, exact_cosines + first, exact_sines + first, n, b->outcome, b->column, b->row);
         return n;
     }
-    // The undecided steps, found by memchr: a block is 4096 steps, and most
-    // that have any have a few. Replayed a batch at a time where the replay
-    // holds (a step it leaves uncertain costs it about what the exact path
-    // costs), else exact.
+    // The undecided and near steps in order. A near step whose pixels are
+    // all painted by the steps before it (shape.report_near: a painting
+    // sweep) plots nothing new; the rest are replayed a batch at a time
+    // where the replay holds (a step it leaves uncertain costs it about
+    // what the exact path costs), else exact. While painted pixels are
+    // kept, every step's pixel is marked in order.
     int index[replay_batch];
     double c[replay_batch], s[replay_batch];
     int8_t outcome[replay_batch];
     int16_t column[replay_batch], row[replay_batch];
     int batch = 0;
-    for (int left = n - decided, i = 0; left > 0 || batch > 0; ++i, --left) {
-        // The next one, at i itself in a run of them.
-        const void* at = left <= 0                            ? nullptr
-                         : i < n && b->outcome[i] == step_undecided ? b->outcome + i
-                                                                    : std::memchr(b->outcome + i, step_undecided,
-                                                                                  static_cast<size_t>(n - i));
-        if (at != nullptr)
-            i = static_cast<int>(static_cast<const int8_t*>(at) - b->outcome);
-        if (at != nullptr && !replay) {
+    int computed = 0;
+    int marked = 0;  // the steps before it marked, where painted pixels are kept
+    const auto mark_to = [&](int end) {
+        for (; marked < end; ++marked)
+            if (b->outcome[marked] == step_plots_pixel)
+                mark_painted(b->column[marked], b->row[marked]);
+    };
+    for (int i = next_open(b->outcome, 0, n); i < n || batch > 0; i = next_open(b->outcome, i + 1, n)) {
+        if (i < n && b->outcome[i] >= step_near) {
+            if (shape.report_near) {
+                if (!painted_kept())
+                    start_painted();
+                mark_to(i);
+                if (near_painted(b->outcome[i], b->column[i], b->row[i])) {
+                    b->outcome[i] = step_plots_nothing;
+                    continue;
+                }
+            }
+            b->outcome[i] = step_undecided;
+        }
+        computed += i < n;
+        if (i < n && !replay) {
             b->outcome[i] = exact_step(points, F, b->t[i], first < 0 ? -1 : first + i, &b->column[i], &b->row[i])
                                 ? step_plots_pixel
                                 : step_plots_nothing;
             continue;
         }
-        if (at != nullptr) {
+        if (i < n) {
             index[batch] = i;
             exact_direction(b->t[i], first < 0 ? -1 : first + i, &c[batch], &s[batch]);
             ++batch;
         }
-        if (batch == replay_batch || (at == nullptr && batch > 0)) {
+        if (batch == (painted_kept() ? painted_batch : replay_batch) || (i >= n && batch > 0)) {
             replay_steps(points, F, c, s, batch, outcome, column, row);
             for (int k = 0; k < batch; ++k) {
                 b->outcome[index[k]] = outcome[k];
                 b->column[index[k]] = column[k];
                 b->row[index[k]] = row[k];
+                if (painted_kept() && outcome[k] == step_plots_pixel)
+                    mark_painted(column[k], row[k]);
             }
             batch = 0;
         }
-        if (at == nullptr)
+        if (i >= n)
             break;
     }
-    return n - decided;
+    if (painted_kept())
+        mark_to(n);
+    return computed;
 }
 
 angle_plan plan;
@@ -456,7 +504,7 @@ bool take_block(const sweep_block& b, int n, int64_t first, void* context, int* 
 
 int64_t sweep_conic_pixels(const point_table& points,
                            void (*visit)(int16_t px, int16_t py, void* context), void* context,
-                           const sweep_watch* watch)
+                           const sweep_watch* watch, bool painting)
 {
     sweep_job job;
     job.points = &points;
@@ -485,6 +533,10 @@ int64_t sweep_conic_pixels(const point_table& points,
     uint64_t step_bits;
     std::memcpy(&step_bits, &angle_step, sizeof step_bits);
     job.threaded = threads > 1;
+    // Near steps on one thread only: the pixels painted before a step are
+    // those of the steps before it, in order.
+    job.shape.report_near = painting && !job.threaded && job.can_plot;
+    stop_painted();
     job.keep_directions = threads == 1 && plan.steps <= kept_steps;
     job.directions_known = job.keep_directions && kept_lanes == decision_lanes() && kept_step_bits == step_bits;
     kept_lanes = 0;

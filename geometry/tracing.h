@@ -37,10 +37,14 @@ int64_t sweep_conic(const point_table& points, void (*visit)(world_point x, void
 // sweep_conic does; only the steps' cosines and sines are kept between
 // sweeps (see forget_sweep_directions); a sweep of more than a
 // million steps runs on worker threads (sweep_threads.h), visit and the
-// looks staying on the calling thread.
+// looks staying on the calling thread. painting: visit paints, so that a
+// pixel handed on before changes nothing when handed on again; then a step
+// whose pixel is certainly one that a step before it handed on may hand on
+// nothing (sweep_painted.h), and only the pixels handed on up to each look
+// are those of the plain sweep, not their order.
 int64_t sweep_conic_pixels(const point_table& points,
                            void (*visit)(int16_t px, int16_t py, void* context), void* context,
-                           const sweep_watch* watch = nullptr);
+                           const sweep_watch* watch = nullptr, bool painting = false);
 
 // The steps of the last sweep_conic_pixels that the exact path computed.
 int64_t undecided_steps();

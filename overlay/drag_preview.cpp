@@ -60,7 +60,7 @@ void show_drag_preview(const point_table& points, const exact_point_table& exact
     choose_order(points, order);
     static point_table swept;
     reorder(points, order, swept);
-    sweep_conic_pixels(swept, curve_pixel, nullptr);
+    sweep_conic_pixels(swept, curve_pixel, nullptr, nullptr, true);
     const bool coarser = angle_step != pass_step;
     angle_step = pass_step;
 
