@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,88 @@ TEST_P(FastSweep, SamePixelsAndStepsAsThePlainSweep)
                 << lanes << " lanes";
         }
     replay_follows = follows;
+}
+
+bool stop_after_looks(int64_t, double, void* looks_left)
+{
+    return --*static_cast<int*>(looks_left) < 0;
+}
+
+std::set<pixel> pixel_set(const std::vector<pixel>& pixels)
+{
+    return std::set<pixel>(pixels.begin(), pixels.end());
+}
+
+// The distinct pixels handed on so far, and their count at each look.
+struct painted_so_far {
+    std::set<pixel> pixels;
+    std::vector<size_t> at_looks;
+};
+
+void paint_mapped(world_point x, void* context)
+{
+    int16_t px = 0, py = 0;
+    if (screen_map(x.x, x.y, &px, &py))
+        static_cast<painted_so_far*>(context)->pixels.insert({px, py});
+}
+
+void paint_pixel(int16_t px, int16_t py, void* context)
+{
+    static_cast<painted_so_far*>(context)->pixels.insert({px, py});
+}
+
+bool count_painted(int64_t, double, void* context)
+{
+    auto* p = static_cast<painted_so_far*>(context);
+    p->at_looks.push_back(p->pixels.size());
+    return false;
+}
+
+// A painting sweep hands on the pixels of the plain sweep, maybe fewer
+// times and in another order: the same set and the same steps, and where
+// it stops at a look, the set of the plain sweep stopped there. Cases of
+// at most a million steps (a longer sweep runs on threads, where no step
+// is skipped as painted).
+TEST_P(FastSweep, PaintsThePixelsOfThePlainSweep)
+{
+    if (360.0 / GetParam().step > 1e6)
+        GTEST_SKIP() << "threaded";
+    reset_program_values();
+    angle_step = GetParam().step;
+    std::vector<pixel> plain;
+    const int64_t plain_steps = sweep_conic(GetParam().points, collect_mapped, &plain);
+    for (int lanes : {4, 2, 1}) {
+        allow_decision_lanes(lanes);
+        forget_sweep_directions();
+        for (int sweep = 0; sweep < 2; ++sweep) {
+            std::vector<pixel> got;
+            EXPECT_EQ(sweep_conic_pixels(GetParam().points, collect_pixel, &got, nullptr, true), plain_steps)
+                << lanes << " lanes";
+            EXPECT_TRUE(pixel_set(got) == pixel_set(plain)) << lanes << " lanes, sweep " << sweep;
+        }
+    }
+    allow_decision_lanes(4);
+    // At every step: no pixel is taken as painted before a step before it
+    // painted it.
+    painted_so_far expected_each, got_each;
+    const sweep_watch each_expected = {count_painted, &expected_each, 1}, each_got = {count_painted, &got_each, 1};
+    sweep_conic(GetParam().points, paint_mapped, &expected_each, &each_expected);
+    sweep_conic_pixels(GetParam().points, paint_pixel, &got_each, &each_got, true);
+    EXPECT_TRUE(got_each.at_looks == expected_each.at_looks);
+    EXPECT_TRUE(got_each.pixels == expected_each.pixels);
+    struct stop {
+        int every, looks;
+    };
+    for (const stop& at : {stop{4096, 2}, stop{1000, 7}, stop{37, 300}}) {
+        int looks = at.looks;
+        const sweep_watch watch = {stop_after_looks, &looks, at.every};
+        std::vector<pixel> expected, got;
+        const int64_t expected_steps = sweep_conic(GetParam().points, collect_mapped, &expected, &watch);
+        looks = at.looks;
+        EXPECT_EQ(sweep_conic_pixels(GetParam().points, collect_pixel, &got, &watch, true), expected_steps)
+            << "every " << at.every;
+        EXPECT_TRUE(pixel_set(got) == pixel_set(expected)) << "every " << at.every;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FastSweep, ::testing::ValuesIn(fixed_cases),

@@ -203,6 +203,95 @@ TEST_P(SweepBound, DecidedStepsAgreeWithTheExactPathAtItsBoundaries)
     EXPECT_GT(far_decided, far_probes * 9 / 10);
 }
 
+// A pixel coordinate's bound [v - e', v + e'] (e' the bound widened) is
+// near only where every value in it truncates to one of two consecutive
+// integers in the 16-bit range: never with an end on an integer (the value
+// beyond the rounded end truncates to a third one), nor across three.
+TEST(DecidedPixel, SpansOnlyTwoPixelsFromEndsOffTheIntegers)
+{
+    typedef scalar_lane L;
+    // e whose widened bound is exactly w (found near w over the widening).
+    const auto widened_to = [](double w) {
+        double e = w / enlarged;
+        for (int i = 0; i < 64 && widened<L>({0.0, e}) != w; ++i)
+            e = std::nextafter(e, widened<L>({0.0, e}) < w ? 1e300 : -1e300);
+        EXPECT_EQ(widened<L>({0.0, e}), w);
+        return e;
+    };
+    struct near_case {
+        double v, e;
+        bool decided, spans;
+        double pixel;
+    };
+    const near_case cases[] = {
+        {10.5, 0.3, true, false, 10},
+        {10.9, 0.3, false, true, 10},
+        {10.5, 1.2, false, false, 9},
+        {-0.9, 0.3, false, true, -1},
+        {2.75, widened_to(0.75), false, false, 2},    // low end on 2: 1.99... is within
+        {-2.75, widened_to(0.75), false, false, -3},  // high end on -2: -1.99... is within
+        {32767.9, 0.2, false, false, 32767},          // 32768 beyond the range
+        {-32768.2, 0.3, false, true, -32768},
+        {-32768.9, 0.3, false, false, -32769},
+    };
+    for (const near_case& c : cases) {
+        double pixel;
+        bool in_range, spans;
+        EXPECT_EQ(decided_pixel<L>({c.v, c.e}, &pixel, &in_range, &spans), c.decided) << c.v << " +- " << c.e;
+        EXPECT_EQ(spans, c.spans) << c.v << " +- " << c.e;
+        EXPECT_EQ(pixel, c.pixel) << c.v << " +- " << c.e;
+    }
+}
+
+// Where the decisions report near steps, each such step certainly plots one
+// of the pixels its outcome allows, and the decided steps are as before:
+// at the boundaries' probes and over a whole sweep of step 0.01, for the
+// shapes above and line pairs whose X lies on a pixel edge up to rounding.
+TEST_P(SweepBound, NearStepsHoldTheExactPixel)
+{
+    allow_decision_lanes(GetParam());
+    std::vector<shape> all(std::begin(shapes), std::end(shapes));
+    all.push_back({"lines_on_a_column_x_0_62", {{0, 0}, {0.62, 1.3}, {0.62, -0.74}, {1.5, 0.2}, {-1.1, 0.4}, {0.62, 2.2}}});
+    all.push_back({"lines_through_p4", {{0, 0}, {1, 0}, {0.5, 1}, {-1, 1.5}, {-1, 0}, {2, 0}}});
+    all.push_back({"lines_p1_p3_p5_on_a_row", {{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}, {2, 0}}});
+    all.push_back({"p3_on_p4", {{0, 0}, {-2, 0}, {-2, 1}, {0, 1}, {0, 1}, {1, -2}}});
+    long near = 0;
+    for (const shape& sh : all) {
+        SCOPED_TRACE(sh.name);
+        const point_table& P = sh.points;
+        world_point F;
+        ASSERT_TRUE(intersect_lines(P[2], P[5], P[1], P[4], &F));
+        sweep_shape fixed;
+        find_sweep_shape(P, F, &fixed);
+        fixed.report_near = true;
+        std::vector<double> t;
+        std::vector<int> distance;
+        probes_at_boundaries(P, F, &t, &distance);
+        for (int k = 0; k <= 36000; ++k)
+            t.push_back(k * 0.01);
+        std::vector<int8_t> outcome(t.size());
+        std::vector<int16_t> column(t.size()), row(t.size());
+        decide_steps(P, F, t.data(), static_cast<int>(t.size()), outcome.data(), column.data(), row.data(),
+                     &fixed);
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (outcome[i] == step_undecided)
+                continue;
+            if (outcome[i] < step_near) {
+                expect_exact_outcome(P, F, t[i], outcome[i], column[i], row[i]);
+                continue;
+            }
+            ++near;
+            const trail x = exact_trail(P, F, t[i]);
+            const int columns = outcome[i] & step_near_column ? 2 : 1, rows = outcome[i] & step_near_row ? 2 : 1;
+            EXPECT_EQ(x.stage, 4) << "t " << t[i];
+            EXPECT_TRUE(x.px >= column[i] && x.px < column[i] + columns && x.py >= row[i] && x.py < row[i] + rows)
+                << "t " << t[i] << ": (" << x.px << ", " << x.py << ") outside " << columns << " x " << rows
+                << " from (" << column[i] << ", " << row[i] << ")";
+        }
+    }
+    EXPECT_GT(near, 100000);
+}
+
 // The same probes among steps whose values are far smaller: in each run of
 // four steps two probes and two steps at the direction where X is nearest
 // the origin, the probes first in every run and then last, so that a

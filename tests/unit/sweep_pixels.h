@@ -21,6 +21,7 @@
 struct pixel {
     int16_t x, y;
     bool operator==(const pixel&) const = default;
+    auto operator<=>(const pixel&) const = default;
 };
 
 inline void collect_mapped(world_point x, void* context)
