@@ -354,6 +354,14 @@ typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value,
 
 template <class L>
 typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
+                                  typename L::value* pixel, typename L::mask* in_range, typename L::mask holds)
+{
+    typename L::mask spans;
+    return pixel_coordinate(x, fixed, fixed_value, fixed_exists, pixel, in_range, &spans, holds);
+}
+
+template <class L>
+typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
                                   typename L::value* pixel, typename L::mask* in_range)
 {
     typename L::mask spans;
@@ -453,15 +461,13 @@ void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape,
     const bounded<L> column_value = add(mul(X.x, fifty), exact<L>(320.0));
     const bounded<L> row_value = sub(exact<L>(200.0), mul(X.y, fifty));
     typename L::value cx, cy;
-    typename L::mask cx_in, cy_in, cx_spans, cy_spans;
+    typename L::mask cx_in, cy_in;
     // A row fixed by the points only at steps whose X takes y from line P2G.
     const auto every_lane = L::equal(L::all(0.0), L::all(0.0));
     const auto row_holds = shape.row_on_line_a ? surely_at_least(sub(G.x, p2x), 1e-8) : every_lane;
-    const auto column_known =
-        pixel_coordinate(column_value, shape.fixed_column, shape.column, shape.column_exists, &cx, &cx_in, &cx_spans);
-    const auto row_known =
-        pixel_coordinate(row_value, shape.fixed_row, shape.row, shape.row_exists, &cy, &cy_in, &cy_spans, row_holds);
-    const auto pixel_known = L::both(column_known, row_known);
+    const auto pixel_known = L::both(
+        pixel_coordinate(column_value, shape.fixed_column, shape.column, shape.column_exists, &cx, &cx_in),
+        pixel_coordinate(row_value, shape.fixed_row, shape.row, shape.row_exists, &cy, &cy_in, row_holds));
 
     const auto x_known = L::either(X.missing, L::both(X.found, pixel_known));
     const auto h_known = L::either(H.missing, L::both(H.found, x_known));
@@ -469,9 +475,16 @@ void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape,
     const auto found = L::both(L::both(G.found, H.found), X.found);
     const auto plots = L::both(L::both(found, pixel_known), L::both(cx_in, cy_in));
     L::store_outcome(outcome_known, plots, cx, cy, outcome, column, row);
-    if (shape.report_near && !L::every(outcome_known))
-        store_near<L>(L::but_not(found, outcome_known), column_known, cx_in, cx_spans, row_known, cy_in, cy_spans,
-                      cx, cy, outcome, column, row);
+    if (!shape.report_near || L::every(outcome_known))
+        return;
+    // The same coordinates again, with the spans (kept off the common path).
+    typename L::mask cx_spans, cy_spans;
+    const auto column_known = pixel_coordinate(column_value, shape.fixed_column, shape.column, shape.column_exists,
+                                               &cx, &cx_in, &cx_spans);
+    const auto row_known = pixel_coordinate(row_value, shape.fixed_row, shape.row, shape.row_exists, &cy, &cy_in,
+                                            &cy_spans, row_holds);
+    store_near<L>(L::but_not(found, outcome_known), column_known, cx_in, cx_spans, row_known, cy_in, cy_spans, cx,
+                  cy, outcome, column, row);
 }
 
 // A block of steps decided with one bound per node for the whole block,
@@ -766,22 +779,31 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
         const int first = i * L::width;
         if (L::every(regular)) {
             V cx, cy;
-            typename L::mask cx_in, cy_in, cx_spans, cy_spans;
-            const auto column_known = pixel_coordinate(pixel_error<L>(column_value[i], column_e),
-                                                       shape.fixed_column, shape.column, shape.column_exists,
-                                                       &cx, &cx_in, &cx_spans);
-            const auto row_known = pixel_coordinate(pixel_error<L>(row_value[i], row_e), shape.fixed_row,
-                                                    shape.row, shape.row_exists, &cy, &cy_in, &cy_spans);
-            const auto pixel_known = L::both(column_known, row_known);
-            L::store_outcome(pixel_known, L::both(cx_in, cy_in), cx, cy, outcome + first, column + first,
-                             row + first);
-            if (L::every(pixel_known))
+            typename L::mask cx_in, cy_in;
+            const auto pixel_known =
+                L::both(pixel_coordinate(pixel_error<L>(column_value[i], column_e), shape.fixed_column,
+                                         shape.column, shape.column_exists, &cx, &cx_in),
+                        pixel_coordinate(pixel_error<L>(row_value[i], row_e), shape.fixed_row, shape.row,
+                                         shape.row_exists, &cy, &cy_in));
+            if (L::every(pixel_known)) {
+                L::store_outcome(pixel_known, L::both(cx_in, cy_in), cx, cy, outcome + first,
+                                 column + first, row + first);
                 continue;
+            }
             // Every step found X: the rest near, or decided lane by lane.
-            if (shape.report_near &&
-                store_near<L>(L::but_not(regular, pixel_known), column_known, cx_in, cx_spans, row_known, cy_in,
-                              cy_spans, cx, cy, outcome + first, column + first, row + first))
-                continue;
+            if (shape.report_near) {
+                typename L::mask cx_spans, cy_spans;
+                const auto column_known =
+                    pixel_coordinate(pixel_error<L>(column_value[i], column_e), shape.fixed_column, shape.column,
+                                     shape.column_exists, &cx, &cx_in, &cx_spans);
+                const auto row_known = pixel_coordinate(pixel_error<L>(row_value[i], row_e), shape.fixed_row,
+                                                        shape.row, shape.row_exists, &cy, &cy_in, &cy_spans);
+                L::store_outcome(pixel_known, L::both(cx_in, cy_in), cx, cy, outcome + first, column + first,
+                                 row + first);
+                if (store_near<L>(L::but_not(regular, pixel_known), column_known, cx_in, cx_spans, row_known,
+                                  cy_in, cy_spans, cx, cy, outcome + first, column + first, row + first))
+                    continue;
+            }
         }
         decide_lanes<L>(P, F, shape, t + first, outcome + first, column + first, row + first);
     }

@@ -197,6 +197,6 @@ int decide_steps(const point_table& points, world_point F, const double* t, int 
     decide_steps_scalar(points, F, s, directions != nullptr ? &rest : nullptr, t + done, n - done, outcome + done, column + done, row + done);
     int decided = 0;
     for (int i = 0; i < n; ++i)
-        decided += outcome[i] != step_undecided;
+        decided += outcome[i] == step_plots_nothing || outcome[i] == step_plots_pixel;
     return decided;
 }

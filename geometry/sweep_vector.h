@@ -60,7 +60,7 @@ void allow_decision_lanes(int lanes);
 // outcome[i], and for step_plots_pixel the pixel in column[i], row[i]. Every
 // step is left undecided where the points or the pivot are too large for the
 // bound, or where the processor flushes subnormal numbers to zero. Returns
-// the number of steps decided.
+// the number of steps decided (near steps are not).
 // shape: find_sweep_shape's for these points (none fixed when null);
 // directions: the n steps' cosines and sines (computed each time when null).
 int decide_steps(const point_table& points, world_point F, const double* t, int n,

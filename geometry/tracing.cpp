@@ -223,6 +223,8 @@ bool directions_skipped = false;
 // painting sweep, whose near steps after a batch find its pixels painted.
 constexpr int replay_batch = 256;
 constexpr int painted_batch = 16;
+constexpr int near_steps_to_keep = 64;
+int near_steps_seen = 0;
 
 // The first step from i on that is undecided or near (outcome 2 or more),
 // else n: eight outcomes at a time.
@@ -256,7 +258,8 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
               const upright_shape& upright, bool replay, const step_directions* directions, int n, sweep_block* b,
               int64_t first = -1)
 {
-    int decided = 0;
+    int decided = 0;  // the steps decided (not near)
+    int near = 0;
     if (pivot.active || upright.active) {
         // From the exact path's own cosines and sines; the decisions' are
         // not computed, so such a sweep keeps none of them.
@@ -292,7 +295,9 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
                 const int decided_here = decide_steps(points, F, b->t + from, count, b->outcome + from,
                                                       b->column + from, b->row + from, &shape,
                                                       directions != nullptr ? &part : nullptr);
-                return decided_here + (decided_here < count ? near_steps(b->outcome + from, count) : 0);
+                const int near_here = decided_here < count ? near_steps(b->outcome + from, count) : 0;
+                near += near_here;
+                return decided_here + near_here;
             };
             // After two slices that decided nothing, a slice's first steps
             // are tried alone, and the rest only where they decide one (or
@@ -308,10 +313,13 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
             hopeless_slices = here == 0 ? hopeless_slices + 1 : 0;
             decided += here;
         }
+        decided -= near;
     }
+    if (decided == n && !painted_kept())
+        return 0;
     // A block none of whose steps was decided, its directions all kept:
     // replayed in place.
-    if (replay && decided == 0 && first >= 0 && exact_all_kept && !painted_kept()) {
+    if (replay && decided == 0 && near == 0 && first >= 0 && exact_all_kept && !painted_kept()) {
         replay_steps(points, F, exact_cosines + first, exact_sines + first, n, b->outcome, b->column, b->row);
         return n;
     }
@@ -335,9 +343,12 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
     };
     for (int i = next_open(b->outcome, 0, n); i < n || batch > 0; i = next_open(b->outcome, i + 1, n)) {
         if (i < n && b->outcome[i] >= step_near) {
-            if (shape.report_near) {
-                if (!painted_kept())
-                    start_painted();
+            // Painted pixels are kept from the sweep's near_steps_to_keep'th
+            // near step on: marking every step costs more than a few near
+            // steps save.
+            if (shape.report_near && !painted_kept() && ++near_steps_seen >= near_steps_to_keep)
+                start_painted();
+            if (painted_kept()) {
                 mark_to(i);
                 if (near_painted(b->outcome[i], b->column[i], b->row[i])) {
                     b->outcome[i] = step_plots_nothing;
@@ -358,7 +369,7 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
             exact_direction(b->t[i], first < 0 ? -1 : first + i, &c[batch], &s[batch]);
             ++batch;
         }
-        if (batch == (painted_kept() ? painted_batch : replay_batch) || (i >= n && batch > 0)) {
+        if (batch >= (painted_kept() ? painted_batch : replay_batch) || (i >= n && batch > 0)) {
             replay_steps(points, F, c, s, batch, outcome, column, row);
             for (int k = 0; k < batch; ++k) {
                 b->outcome[index[k]] = outcome[k];
@@ -537,6 +548,7 @@ int64_t sweep_conic_pixels(const point_table& points,
     // those of the steps before it, in order.
     job.shape.report_near = painting && !job.threaded && job.can_plot;
     stop_painted();
+    near_steps_seen = 0;
     job.keep_directions = threads == 1 && plan.steps <= kept_steps;
     job.directions_known = job.keep_directions && kept_lanes == decision_lanes() && kept_step_bits == step_bits;
     kept_lanes = 0;
