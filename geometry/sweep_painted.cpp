@@ -3,6 +3,7 @@
 #include <cstring>
 
 painted_pixels painted;
+int near_steps_to_keep = 64;
 
 void stop_painted()
 {

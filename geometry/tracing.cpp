@@ -223,7 +223,6 @@ bool directions_skipped = false;
 // painting sweep, whose near steps after a batch find its pixels painted.
 constexpr int replay_batch = 256;
 constexpr int painted_batch = 16;
-constexpr int near_steps_to_keep = 64;
 int near_steps_seen = 0;
 
 // The first step from i on that is undecided or near (outcome 2 or more),
@@ -344,8 +343,7 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
     for (int i = next_open(b->outcome, 0, n); i < n || batch > 0; i = next_open(b->outcome, i + 1, n)) {
         if (i < n && b->outcome[i] >= step_near) {
             // Painted pixels are kept from the sweep's near_steps_to_keep'th
-            // near step on: marking every step costs more than a few near
-            // steps save.
+            // near step on (sweep_painted.h).
             if (shape.report_near && !painted_kept() && ++near_steps_seen >= near_steps_to_keep)
                 start_painted();
             if (painted_kept()) {

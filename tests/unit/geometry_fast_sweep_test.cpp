@@ -15,6 +15,7 @@
 
 #include "base/program_values.h"
 #include "app/pass.h"
+#include "geometry/sweep_painted.h"
 #include "geometry/sweep_replay.h"
 #include "geometry/sweep_threads.h"
 #include "geometry/sweep_vector.h"
@@ -119,6 +120,9 @@ const fixed_case fixed_cases[] = {
     {"lines_on_a_row_pivot_at_x_1_y_0_5", {{0, 0}, {1, 0.5}, {-1, 0.5}, {0, 1.5}, {0, -0.5}, {2, 0.5}}, 0.01, 1},
     {"lines_on_a_row_pivot_at_x_1_y_1", {{0, 0}, {1, 1}, {-1, 1}, {0, 2}, {0, 0}, {2, 1}}, 0.01, 1},
     {"lines_on_a_row_off_grid_pivot_at_x_1_3", {{0, 0}, {1.3, 0.62}, {-0.74, 0.62}, {0.2, 1.5}, {0.4, -1.1}, {2.2, 0.62}}, 0.01, 1},
+    // P1, P2 and P4 on the column x = 0.62: X crosses it at a few steps,
+    // between steps on the other line.
+    {"lines_crossing_a_column_x_0_62", {{0, 0}, {0.62, -1.1}, {0.62, 0.5}, {1.5, 0.2}, {0.62, 1.3}, {-1.1, 0.9}}, 0.01, 0.01},
     // The pivot at P5 on the row: H is P5 up to rounding.
     {"lines_on_a_row_through_p4", {{0, 0}, {1, 0}, {0.5, 1}, {-1, 1.5}, {-1, 0}, {2, 0}}, 0.01, 1},
     // The pivot P5 on P3P5 at x = 0, P4 on x = 0: H.x and X.x are zeros
@@ -242,10 +246,13 @@ TEST_P(FastSweep, PaintsThePixelsOfThePlainSweep)
     angle_step = GetParam().step;
     std::vector<pixel> plain;
     const int64_t plain_steps = sweep_conic(GetParam().points, collect_mapped, &plain);
+    const int keep = near_steps_to_keep;
     for (int lanes : {4, 2, 1}) {
         allow_decision_lanes(lanes);
         forget_sweep_directions();
         for (int sweep = 0; sweep < 2; ++sweep) {
+            // The second sweep keeps painted pixels from the first near step.
+            near_steps_to_keep = sweep == 0 ? keep : 1;
             std::vector<pixel> got;
             EXPECT_EQ(sweep_conic_pixels(GetParam().points, collect_pixel, &got, nullptr, true), plain_steps)
                 << lanes << " lanes";
@@ -253,6 +260,7 @@ TEST_P(FastSweep, PaintsThePixelsOfThePlainSweep)
         }
     }
     allow_decision_lanes(4);
+    near_steps_to_keep = 1;
     // At every step: no pixel is taken as painted before a step before it
     // painted it.
     painted_so_far expected_each, got_each;
@@ -274,6 +282,7 @@ TEST_P(FastSweep, PaintsThePixelsOfThePlainSweep)
             << "every " << at.every;
         EXPECT_TRUE(pixel_set(got) == pixel_set(expected)) << "every " << at.every;
     }
+    near_steps_to_keep = keep;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FastSweep, ::testing::ValuesIn(fixed_cases),
