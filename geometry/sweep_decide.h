@@ -75,7 +75,12 @@
 // (above 32768 or below -32769), so the exact value has no pixel. Where the
 // points fix a pixel's row or column for every step that finds X
 // (find_sweep_shape, with its own argument), that coordinate is taken as
-// fixed and the other decided as above.
+// fixed and the other decided as above. A step is near (step_near) where
+// G, H and X are certainly found and each coordinate is decided in the
+// range or has both ends strictly inside two consecutive integers'
+// truncation intervals, both in the range: by the same argument, the exact
+// value lies strictly between the ends' neighbouring integers, and
+// truncation, monotonic, takes it to one of the two.
 //
 // Flush-to-zero: the lemma needs gradual underflow. decide_steps checks it
 // at each call (a subnormal result and a subnormal operand must survive) and
@@ -292,12 +297,13 @@ crossing<L> intersect(X1 x1, Y1 y1, X2 x2, Y2 y2, X3 x3, Y3 y3, X4 x4, Y4 y4)
 // Truncation toward zero, decided when both ends of the interval lie
 // strictly inside one integer's truncation interval, or both beyond the
 // 16-bit range. in_range: the pixel exists.
-// spans: not decided, but the exact value truncates to *pixel or the next
-// integer up, both in the range: neither end an integer, and the ends' cuts
-// consecutive (truncation is monotonic).
+// spans (where given): not decided, but the exact value truncates to *pixel
+// or the next integer up, both in the range: neither end an integer, and
+// the ends' cuts consecutive (truncation is monotonic; the value beyond an
+// end rounded onto an integer truncates to a third one).
 template <class L>
 typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename L::mask* in_range,
-                               typename L::mask* spans)
+                               typename L::mask* spans = nullptr)
 {
     const auto e = widened(x);
     const auto low = L::sub(x.v, e), high = L::add(x.v, e);
@@ -309,16 +315,10 @@ typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename 
     const auto beyond = L::either(L::greater(low, L::all(32768.0)), L::less(high, L::all(-32769.0)));
     // Neither end an integer; a NaN end has cuts that are not equal.
     const auto ends_off = L::both(L::unequal(low, low_cut), L::unequal(high, high_cut));
-    *spans = L::both(L::both(ends_off, L::equal(high_cut, L::add(low_cut, L::all(1.0)))),
-                     L::both(L::at_most(L::all(-32768.0), low_cut), L::at_most(high_cut, L::all(32767.0))));
+    if (spans != nullptr)
+        *spans = L::both(L::both(ends_off, L::equal(high_cut, L::add(low_cut, L::all(1.0)))),
+                         L::both(L::at_most(L::all(-32768.0), low_cut), L::at_most(high_cut, L::all(32767.0))));
     return L::either(beyond, L::both(L::equal(low_cut, high_cut), ends_off));
-}
-
-template <class L>
-typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename L::mask* in_range)
-{
-    typename L::mask spans;
-    return decided_pixel(x, pixel, in_range, &spans);
 }
 
 // The pixel's column or row: decided from its bound as above, or the one the
@@ -327,45 +327,32 @@ typename L::mask decided_pixel(bounded<L> x, typename L::value* pixel, typename 
 // step); the other lanes from the bound.
 template <class L>
 typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
-                                  typename L::value* pixel, typename L::mask* in_range, typename L::mask* spans,
-                                  typename L::mask holds)
+                                  typename L::value* pixel, typename L::mask* in_range, typename L::mask holds,
+                                  typename L::mask* spans = nullptr)
 {
     const auto known = decided_pixel(x, pixel, in_range, spans);
     if (!fixed)
         return known;
     *pixel = L::pick(holds, L::all(fixed_value), *pixel);
     *in_range = fixed_exists ? L::either(holds, *in_range) : L::but_not(*in_range, holds);
-    *spans = L::but_not(*spans, holds);
+    if (spans != nullptr)
+        *spans = L::but_not(*spans, holds);
     return L::either(holds, known);
 }
 
 template <class L>
 typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
-                                  typename L::value* pixel, typename L::mask* in_range, typename L::mask* spans)
+                                  typename L::value* pixel, typename L::mask* in_range,
+                                  typename L::mask* spans = nullptr)
 {
     if (!fixed)
         return decided_pixel(x, pixel, in_range, spans);
     const auto every_lane = L::equal(L::all(0.0), L::all(0.0));
     *pixel = L::all(fixed_value);
     *in_range = fixed_exists ? every_lane : L::none();
-    *spans = L::none();
+    if (spans != nullptr)
+        *spans = L::none();
     return every_lane;
-}
-
-template <class L>
-typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
-                                  typename L::value* pixel, typename L::mask* in_range, typename L::mask holds)
-{
-    typename L::mask spans;
-    return pixel_coordinate(x, fixed, fixed_value, fixed_exists, pixel, in_range, &spans, holds);
-}
-
-template <class L>
-typename L::mask pixel_coordinate(bounded<L> x, bool fixed, int16_t fixed_value, bool fixed_exists,
-                                  typename L::value* pixel, typename L::mask* in_range)
-{
-    typename L::mask spans;
-    return pixel_coordinate(x, fixed, fixed_value, fixed_exists, pixel, in_range, &spans);
 }
 
 // The cosine and sine of the step's angle t degrees (0 <= t <= 360), each
@@ -416,8 +403,8 @@ bool store_near(typename L::mask open, typename L::mask column_known, typename L
 {
     const auto near = L::both(open, L::both(L::either(L::both(column_known, cx_in), cx_spans),
                                             L::either(L::both(row_known, cy_in), cy_spans)));
-    int8_t at[L::width], wide[L::width], high[L::width];
-    int16_t columns[L::width], rows[L::width], unused_columns[L::width], unused_rows[L::width];
+    int8_t at[L::width] = {}, wide[L::width] = {}, high[L::width] = {};
+    int16_t columns[L::width] = {}, rows[L::width] = {}, unused_columns[L::width], unused_rows[L::width];
     L::store_outcome(open, near, cx, cy, at, columns, rows);
     L::store_outcome(near, cx_spans, cx, cy, wide, unused_columns, unused_rows);
     L::store_outcome(near, cy_spans, cx, cy, high, unused_columns, unused_rows);
@@ -482,7 +469,7 @@ void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape,
     const auto column_known = pixel_coordinate(column_value, shape.fixed_column, shape.column, shape.column_exists,
                                                &cx, &cx_in, &cx_spans);
     const auto row_known = pixel_coordinate(row_value, shape.fixed_row, shape.row, shape.row_exists, &cy, &cy_in,
-                                            &cy_spans, row_holds);
+                                            row_holds, &cy_spans);
     store_near<L>(L::but_not(found, outcome_known), column_known, cx_in, cx_spans, row_known, cy_in, cy_spans, cx,
                   cy, outcome, column, row);
 }
