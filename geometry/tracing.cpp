@@ -248,6 +248,34 @@ int near_steps(const int8_t* outcome, int n)
     return near;
 }
 
+// A near outcome (its pixels and which coordinates span) known to plot
+// nothing new.
+struct near_run {
+    bool known;
+    int8_t outcome;
+    int16_t column, row;
+    void take(const sweep_block* b, int i)
+    {
+        known = true, outcome = b->outcome[i], column = b->column[i], row = b->row[i];
+    }
+    bool holds(const sweep_block* b, int i) const
+    {
+        return b->outcome[i] == outcome && b->column[i] == column && b->row[i] == row;
+    }
+    // Steps i to i + 7 all this outcome, compared eight at a time.
+    bool holds_eight(const sweep_block* b, int i) const
+    {
+        uint64_t o, c0, c1, r0, r1;
+        std::memcpy(&o, b->outcome + i, 8);
+        std::memcpy(&c0, b->column + i, 8), std::memcpy(&c1, b->column + i + 4, 8);
+        std::memcpy(&r0, b->row + i, 8), std::memcpy(&r1, b->row + i + 4, 8);
+        const uint64_t os = 0x0101010101010101u * static_cast<uint8_t>(outcome);
+        const uint64_t cs = 0x0001000100010001u * static_cast<uint16_t>(column);
+        const uint64_t rs = 0x0001000100010001u * static_cast<uint16_t>(row);
+        return ((o ^ os) | (c0 ^ cs) | (c1 ^ cs) | (r0 ^ rs) | (r1 ^ rs)) == 0;
+    }
+};
+
 // Decides the n steps of the block (angles in b->t) and completes the
 // undecided ones by the replay (where replay) and the exact path:
 // afterwards every outcome is step_plots_pixel or step_plots_nothing. Returns the number of steps
@@ -322,67 +350,86 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
         replay_steps(points, F, exact_cosines + first, exact_sines + first, n, b->outcome, b->column, b->row);
         return n;
     }
-    // The undecided and near steps in order. A near step whose pixels are
-    // all painted by the steps before it (shape.report_near: a painting
-    // sweep) plots nothing new; the rest are replayed a batch at a time
-    // where the replay holds (a step it leaves uncertain costs it about
-    // what the exact path costs), else exact. While painted pixels are
-    // kept, every step's pixel is marked in order.
+    // Painted pixels are kept from the block holding the sweep's
+    // near_steps_to_keep'th near step on (sweep_painted.h).
+    if (shape.report_near && !painted_kept()) {
+        near_steps_seen += near_steps(b->outcome, n);
+        if (near_steps_seen >= near_steps_to_keep)
+            start_painted();
+    }
+    // The undecided and near steps in order. While painted pixels are kept,
+    // each step's pixel is marked in order, and a near step whose pixels
+    // are all painted by the steps before it plots nothing new. The rest
+    // are replayed a batch at a time where the replay holds (a step it
+    // leaves uncertain costs it about what the exact path costs), else
+    // computed exactly.
+    const bool painting = painted_kept();
+    const int limit = painting ? painted_batch : replay_batch;
     int index[replay_batch];
     double c[replay_batch], s[replay_batch];
     int8_t outcome[replay_batch];
     int16_t column[replay_batch], row[replay_batch];
     int batch = 0;
     int computed = 0;
-    int marked = 0;  // the steps before it marked, where painted pixels are kept
-    const auto mark_to = [&](int end) {
-        for (; marked < end; ++marked)
-            if (b->outcome[marked] == step_plots_pixel)
-                mark_painted(b->column[marked], b->row[marked]);
-    };
-    for (int i = next_open(b->outcome, 0, n); i < n || batch > 0; i = next_open(b->outcome, i + 1, n)) {
-        if (i < n && b->outcome[i] >= step_near) {
-            // Painted pixels are kept from the sweep's near_steps_to_keep'th
-            // near step on (sweep_painted.h).
-            if (shape.report_near && !painted_kept() && ++near_steps_seen >= near_steps_to_keep)
-                start_painted();
-            if (painted_kept()) {
-                mark_to(i);
-                if (near_painted(b->outcome[i], b->column[i], b->row[i])) {
-                    b->outcome[i] = step_plots_nothing;
-                    continue;
-                }
-            }
-            b->outcome[i] = step_undecided;
+    const auto flush = [&] {
+        replay_steps(points, F, c, s, batch, outcome, column, row);
+        for (int k = 0; k < batch; ++k) {
+            b->outcome[index[k]] = outcome[k];
+            b->column[index[k]] = column[k];
+            b->row[index[k]] = row[k];
+            if (painting && outcome[k] == step_plots_pixel)
+                mark_painted(column[k], row[k]);
         }
-        computed += i < n;
-        if (i < n && !replay) {
+        batch = 0;
+    };
+    // The last near outcome found all painted: pixels stay painted, so the
+    // same outcome again (a run of them, X lingering about one pixel
+    // corner) plots nothing new either.
+    near_run run = {};
+    for (int i = painting ? 0 : next_open(b->outcome, 0, n); i < n;) {
+        const int8_t o = b->outcome[i];
+        if (o == step_plots_nothing || o == step_plots_pixel) {
+            if (!painting) {
+                i = next_open(b->outcome, i + 1, n);
+                continue;
+            }
+            if (o == step_plots_pixel)
+                mark_painted(b->column[i], b->row[i]);
+            ++i;
+            continue;
+        }
+        if (o >= step_near && painting) {
+            if (run.known && i + 8 <= n && run.holds_eight(b, i)) {
+                std::memset(b->outcome + i, step_plots_nothing, 8);
+                i += 8;
+                continue;
+            }
+            if ((run.known && run.holds(b, i)) || near_painted(o, b->column[i], b->row[i])) {
+                run.take(b, i);
+                b->outcome[i] = step_plots_nothing;
+                ++i;
+                continue;
+            }
+        }
+        b->outcome[i] = step_undecided;
+        ++computed;
+        if (!replay) {
             b->outcome[i] = exact_step(points, F, b->t[i], first < 0 ? -1 : first + i, &b->column[i], &b->row[i])
                                 ? step_plots_pixel
                                 : step_plots_nothing;
+            if (painting && b->outcome[i] == step_plots_pixel)
+                mark_painted(b->column[i], b->row[i]);
+            i = painting ? i + 1 : next_open(b->outcome, i + 1, n);
             continue;
         }
-        if (i < n) {
-            index[batch] = i;
-            exact_direction(b->t[i], first < 0 ? -1 : first + i, &c[batch], &s[batch]);
-            ++batch;
-        }
-        if (batch >= (painted_kept() ? painted_batch : replay_batch) || (i >= n && batch > 0)) {
-            replay_steps(points, F, c, s, batch, outcome, column, row);
-            for (int k = 0; k < batch; ++k) {
-                b->outcome[index[k]] = outcome[k];
-                b->column[index[k]] = column[k];
-                b->row[index[k]] = row[k];
-                if (painted_kept() && outcome[k] == step_plots_pixel)
-                    mark_painted(column[k], row[k]);
-            }
-            batch = 0;
-        }
-        if (i >= n)
-            break;
+        index[batch] = i;
+        exact_direction(b->t[i], first < 0 ? -1 : first + i, &c[batch], &s[batch]);
+        if (++batch >= limit)
+            flush();
+        i = painting ? i + 1 : next_open(b->outcome, i + 1, n);
     }
-    if (painted_kept())
-        mark_to(n);
+    if (batch > 0)
+        flush();
     return computed;
 }
 
