@@ -37,6 +37,13 @@ inline void mark_painted(int16_t column, int16_t row)
         painted.bits[row][column / 64] |= uint64_t{1} << (column % 64);
 }
 
+inline bool pixel_painted(int16_t column, int16_t row)
+{
+    return static_cast<uint16_t>(column) < painted_pixels::columns &&
+           static_cast<uint16_t>(row) < painted_pixels::rows &&
+           (painted.bits[row][column / 64] >> (column % 64) & 1) != 0;
+}
+
 // Whether every pixel that a step_near outcome allows (sweep_vector.h) is
 // painted.
 inline bool near_painted(int8_t outcome, int16_t column, int16_t row)

@@ -220,10 +220,21 @@ int hopeless_slices = 0;
 bool directions_skipped = false;
 
 // The undecided steps replayed at once (sweep_replay.h); fewer in a
-// painting sweep, whose near steps after a batch find its pixels painted.
+// painting sweep, whose near steps after a batch find its pixels painted:
+// 4 while the sweep's replayed steps often paint a pixel not yet painted
+// (X on either side of a pixel edge, so that the steps after them about
+// that edge are soon covered), else 16. Where they seldom do (X keeping to
+// one side, or every pixel about it painted) the steps are replayed
+// whatever the batch, and small batches cost more.
 constexpr int replay_batch = 256;
-constexpr int painted_batch = 16;
+constexpr int painted_batch = 16, small_painted_batch = 4;
 int near_steps_seen = 0;
+int64_t painted_replayed = 0, painted_new = 0;  // the sweep's replayed steps, and the new pixels they painted
+
+int painting_batch()
+{
+    return painted_replayed < 256 || 8 * painted_new >= painted_replayed ? small_painted_batch : painted_batch;
+}
 
 // The first step from i on that is undecided or near (outcome 2 or more),
 // else n: eight outcomes at a time.
@@ -364,7 +375,7 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
     // leaves uncertain costs it about what the exact path costs), else
     // computed exactly.
     const bool painting = painted_kept();
-    const int limit = painting ? painted_batch : replay_batch;
+    const int limit = painting ? painting_batch() : replay_batch;
     int index[replay_batch];
     double c[replay_batch], s[replay_batch];
     int8_t outcome[replay_batch];
@@ -377,9 +388,12 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
             b->outcome[index[k]] = outcome[k];
             b->column[index[k]] = column[k];
             b->row[index[k]] = row[k];
-            if (painting && outcome[k] == step_plots_pixel)
+            if (painting && outcome[k] == step_plots_pixel) {
+                painted_new += !pixel_painted(column[k], row[k]);
                 mark_painted(column[k], row[k]);
+            }
         }
+        painted_replayed += painting ? batch : 0;
         batch = 0;
     };
     // The last near outcome found all painted: pixels stay painted, so the
@@ -594,6 +608,7 @@ int64_t sweep_conic_pixels(const point_table& points,
     job.shape.report_near = painting && !job.threaded && job.can_plot;
     stop_painted();
     near_steps_seen = 0;
+    painted_replayed = painted_new = 0;
     job.keep_directions = threads == 1 && plan.steps <= kept_steps;
     job.directions_known = job.keep_directions && kept_lanes == decision_lanes() && kept_step_bits == step_bits;
     kept_lanes = 0;
