@@ -421,6 +421,33 @@ bool store_near(typename L::mask open, typename L::mask column_known, typename L
     return every;
 }
 
+// Where no lane's pixel is known and every lane is near (X lingering
+// about a pixel edge, the common case of such a sweep), the outcomes as
+// store_near writes them, stored whole: the lowest pixels, and the code
+// step_near + step_near_column + step_near_row through the same store.
+// Returns whether it stored them.
+template <class L>
+bool store_all_near(typename L::mask pixel_known, typename L::mask column_known, typename L::mask cx_in,
+                    typename L::mask cx_spans, typename L::mask row_known, typename L::mask cy_in,
+                    typename L::mask cy_spans, typename L::value cx, typename L::value cy, int8_t* outcome,
+                    int16_t* column, int16_t* row)
+{
+    const auto near = L::both(L::either(L::both(column_known, cx_in), cx_spans),
+                              L::either(L::both(row_known, cy_in), cy_spans));
+    if (!L::every(L::but_not(near, pixel_known)))
+        return false;
+    const auto every_lane = L::equal(L::all(0.0), L::all(0.0));
+    const auto code = L::add(L::add(L::all(step_near), L::keep(cx_spans, L::all(step_near_column))),
+                             L::keep(cy_spans, L::all(step_near_row)));
+    int8_t unused[L::width];
+    int16_t codes[L::width] = {}, also[L::width];
+    L::store_outcome(every_lane, every_lane, cx, cy, outcome, column, row);
+    L::store_outcome(every_lane, every_lane, code, code, unused, codes, also);
+    for (int lane = 0; lane < L::width; ++lane)
+        outcome[lane] = static_cast<int8_t>(codes[lane]);
+    return true;
+}
+
 // The steps at the angles t[0..L::width) about the pivot F.
 template <class L>
 void decide_lanes(const point_table& P, world_point F, const sweep_shape& shape, const double* t,
@@ -785,6 +812,9 @@ void decide_block(const point_table& P, world_point F, const sweep_shape& shape,
                                      shape.column_exists, &cx, &cx_in, &cx_spans);
                 const auto row_known = pixel_coordinate(pixel_error<L>(row_value[i], row_e), shape.fixed_row,
                                                         shape.row, shape.row_exists, &cy, &cy_in, &cy_spans);
+                if (store_all_near<L>(pixel_known, column_known, cx_in, cx_spans, row_known, cy_in, cy_spans, cx,
+                                      cy, outcome + first, column + first, row + first))
+                    continue;
                 L::store_outcome(pixel_known, L::both(cx_in, cy_in), cx, cy, outcome + first, column + first,
                                  row + first);
                 if (store_near<L>(L::but_not(regular, pixel_known), column_known, cx_in, cx_spans, row_known,
