@@ -211,9 +211,10 @@ bool same_point(world_point a, world_point b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-void replay_steps(const point_table& P, world_point F, const double* c, const double* s, int n, int8_t* outcome,
-                  int16_t* column, int16_t* row, bool settle)
+int replay_steps(const point_table& P, world_point F, const double* c, const double* s, int n, int8_t* outcome,
+                 int16_t* column, int16_t* row, bool settle)
 {
+    int settled = 0;
     replay_lines& lines = last_lines;
     if (!(lines.made && same_point(lines.p1, P[1]) && same_point(lines.p3, P[3]) && same_point(lines.p5, P[5]) &&
           same_point(lines.F, F)))
@@ -240,9 +241,11 @@ void replay_steps(const point_table& P, world_point F, const double* c, const do
             for (int j = 0; j < k; ++j)
                 copy_crossings(f, j, &r, at[j]);
         }
+        bool computed_exactly[slice] = {};  // a crossing computed by the exact path
         for (int i = 0; settle && i < m; ++i) {
             if (r.gs[i] != replay_m_unsure && r.gs[i] != replay_unsure && r.hs[i] != replay_unsure)
                 continue;
+            computed_exactly[i] = true;
             if (r.gs[i] == replay_m_unsure) {
                 r.mx[i] = rounded(wide(c[first + i]) * 2.0f + F.x);
                 r.my[i] = rounded(wide(s[first + i]) * 2.0f + F.y);
@@ -278,13 +281,17 @@ void replay_steps(const point_table& P, world_point F, const double* c, const do
         for (int i = 0; settle && i < m; ++i) {
             if (out[i] != step_undecided)
                 continue;
+            computed_exactly[i] = true;
             world_point X;
             out[i] = intersect_lines(P[2], {r.gx[i], r.gy[i]}, P[4], {r.hx[i], r.hy[i]}, &X) &&
                              screen_map(X.x, X.y, &cx[i], &cy[i])
                          ? step_plots_pixel
                          : step_plots_nothing;
         }
+        for (int i = 0; i < m; ++i)
+            settled += computed_exactly[i];
     }
+    return settled;
 }
 
 void replay_turning_points(const point_table& P, world_point F, const double* c, const double* s, int n,

@@ -51,8 +51,9 @@ bool h_num_zero(const point_table& points, world_point F);
 // The steps with the exact path's cosines and sines c[0..n), s[0..n):
 // outcome[i] and the pixel where it plots. With settle, every step is
 // decided, its uncertain crossings computed as the exact path does; else
-// those steps stay step_undecided (for the tests).
-void replay_steps(const point_table& points, world_point F, const double* c, const double* s, int n, int8_t* outcome,
+// those steps stay step_undecided (for the tests). Returns the number of
+// steps with a crossing so computed.
+int replay_steps(const point_table& points, world_point F, const double* c, const double* s, int n, int8_t* outcome,
                   int16_t* column, int16_t* row, bool settle = true);
 
 // The two stages in 128-bit vectors (n even) and in AVX2 vector doubles (n

@@ -230,6 +230,16 @@ constexpr int replay_batch = 256;
 constexpr int painted_batch = 16, small_painted_batch = 4;
 int near_steps_seen = 0;
 int64_t painted_replayed = 0, painted_new = 0;  // the sweep's replayed steps, and the new pixels they painted
+// The replayed steps of a painting sweep with a crossing the exact path
+// computed: where that is most of them (G, H and X on one line of the pixel
+// grid with the x87, which computes a crossing for less than the replay),
+// the sweep computes the rest of its steps exactly, without the replay.
+int64_t replay_settled = 0;
+
+bool replay_pays()
+{
+    return painted_replayed < 256 || 2 * replay_settled <= painted_replayed;
+}
 
 int painting_batch()
 {
@@ -376,6 +386,8 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
     // computed exactly.
     const bool painting = painted_kept();
     const int limit = painting ? painting_batch() : replay_batch;
+    if (painting)
+        replay = replay && replay_pays();
     int index[replay_batch];
     double c[replay_batch], s[replay_batch];
     int8_t outcome[replay_batch];
@@ -383,7 +395,8 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
     int batch = 0;
     int computed = 0;
     const auto flush = [&] {
-        replay_steps(points, F, c, s, batch, outcome, column, row);
+        const int settled = replay_steps(points, F, c, s, batch, outcome, column, row);
+        replay_settled += painting ? settled : 0;
         for (int k = 0; k < batch; ++k) {
             b->outcome[index[k]] = outcome[k];
             b->column[index[k]] = column[k];
@@ -608,7 +621,7 @@ int64_t sweep_conic_pixels(const point_table& points,
     job.shape.report_near = painting && !job.threaded && job.can_plot;
     stop_painted();
     near_steps_seen = 0;
-    painted_replayed = painted_new = 0;
+    painted_replayed = painted_new = replay_settled = 0;
     job.keep_directions = threads == 1 && plan.steps <= kept_steps;
     job.directions_known = job.keep_directions && kept_lanes == decision_lanes() && kept_step_bits == step_bits;
     kept_lanes = 0;

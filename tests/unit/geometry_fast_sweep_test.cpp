@@ -123,6 +123,9 @@ const fixed_case fixed_cases[] = {
     // P1, P2 and P4 on the column x = 0.62: X crosses it at a few steps,
     // between steps on the other line.
     {"lines_crossing_a_column_x_0_62", {{0, 0}, {0.62, -1.1}, {0.62, 0.5}, {1.5, 0.2}, {0.62, 1.3}, {-1.1, 0.9}}, 0.01, 0.01},
+    // P1, P3 and P5 on y = 0: G = H = X up to rounding, and the replay
+    // leaves nearly every step it gets to the exact path.
+    {"lines_p1_p3_p5_on_a_row", {{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}, {2, 0}}, 0.01, 1},
     // The pivot at P5 on the row: H is P5 up to rounding.
     {"lines_on_a_row_through_p4", {{0, 0}, {1, 0}, {0.5, 1}, {-1, 1.5}, {-1, 0}, {2, 0}}, 0.01, 1},
     // The pivot P5 on P3P5 at x = 0, P4 on x = 0: H.x and X.x are zeros
