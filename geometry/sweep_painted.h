@@ -16,9 +16,9 @@ struct painted_pixels {
 };
 extern painted_pixels painted;
 
-// A sweep keeps painted pixels from its near_steps_to_keep'th near step on:
-// marking every step costs more than a few near steps save. 64; the tests
-// set it to 1.
+// A sweep keeps painted pixels from the block of steps holding its
+// near_steps_to_keep'th near step on: marking every step costs more than a
+// few near steps save. 64; the tests set it to 1.
 extern int near_steps_to_keep;
 
 // No pixel painted, and none kept until start_painted.
