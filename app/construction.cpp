@@ -109,7 +109,7 @@ void show_in_window(pacing& p, double t, unsigned long long now)
     show_at(p, t);
     p.last_shown = now;
     if (by_key || now >= p.recorded_at + kept_frame_ms) {
-        platform::record_shown_frame(false);
+        platform::record_shown_frame(false, now);
         p.recorded_at = now;
     }
 }
@@ -266,7 +266,7 @@ int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, vo
         if (p.offscreen)
             platform::record_frame(0);
         else
-            platform::record_shown_frame(true);
+            platform::record_shown_frame(true, p.recorded_at);
     } else {
         // No pivot: the two lines alone, for a moment.
         overlay::construction_picture picture;
@@ -276,7 +276,7 @@ int64_t sweep_shown(const point_table& points, void (*plot)(int16_t, int16_t, vo
             platform::record_frame(0);
             platform::end_recorded_part(lone_lines_ms / 10);
         } else {
-            platform::record_shown_frame(true);
+            platform::record_shown_frame(true, p.recorded_at);
             const unsigned long long until = p.anchor_clock + lone_lines_ms;
             for (unsigned long long now = platform::now_ms(); now < until && take_input(p, 0.0) &&
                                                               !platform::window_closed();

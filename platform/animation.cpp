@@ -33,10 +33,10 @@ bool shown_part_open = false;
 unsigned long long shown_start = 0;
 unsigned long long shown_given_cs = 0;
 
-// The pending frame's delay, up to now.
-int pending_delay_cs()
+// The pending frame's delay, up to the clock now.
+int pending_delay_cs(unsigned long long now)
 {
-    const unsigned long long until_now = (now_ms() - shown_start) / 10;
+    const unsigned long long until_now = (now - shown_start) / 10;
     const unsigned long long cs = std::min<unsigned long long>(until_now - shown_given_cs, 65535);
     shown_given_cs += cs;
     return static_cast<int>(cs);
@@ -104,19 +104,19 @@ void forget_recorded_animation()
     shown_part_open = false;
 }
 
-void record_shown_frame(bool start)
+void record_shown_frame(bool start, unsigned long long now)
 {
     if (start) {
         forget_recorded_animation();
         shown_recording = shown_part_open = host::begin_animation(screen_width, screen_height());
         if (shown_recording)
             record_frame(0);
-        shown_start = now_ms();
+        shown_start = now;
         shown_given_cs = 0;
         return;
     }
     if (shown_part_open)
-        record_frame(pending_delay_cs());
+        record_frame(pending_delay_cs(now));
 }
 
 void end_shown_recording()
@@ -124,7 +124,7 @@ void end_shown_recording()
     if (!shown_part_open)
         return;
     shown_part_open = false;
-    end_recorded_part(pending_delay_cs());
+    end_recorded_part(pending_delay_cs(now_ms()));
 }
 
 int save_shown_animation(char* name_out, size_t name_size)

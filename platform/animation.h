@@ -25,9 +25,11 @@ void forget_recorded_animation();
 
 // In a window, the construction pass as it is shown, at the pace it is
 // shown: the picture as shown now becomes the next frame, the one before it
-// held for the time since it was recorded. start: a new animation begins
-// with it (a new pass), dropping the last one.
-void record_shown_frame(bool start);
+// held for the time since it was recorded. now: the clock the caller chose
+// the frame by (frames it keeps 100 ms apart are held 10 hundredths at
+// least, however long showing took). start: a new animation begins with it
+// (a new pass), dropping the last one.
+void record_shown_frame(bool start, unsigned long long now);
 // The shown part ended: the last frame holds for the time since it came.
 void end_shown_recording();
 // Saves the recorded pass (the final picture as shown now, held 3 s, ends
