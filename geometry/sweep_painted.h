@@ -55,7 +55,7 @@ inline bool near_painted(int8_t outcome, int16_t column, int16_t row)
         return false;
     for (int y = row; y <= last_row; ++y)
         for (int x = column; x <= last_column; ++x)
-            if ((painted.bits[y][x / 64] >> (x % 64) & 1) == 0)
+            if (!pixel_painted(static_cast<int16_t>(x), static_cast<int16_t>(y)))
                 return false;
     return true;
 }

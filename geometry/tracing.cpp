@@ -413,16 +413,15 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
     // same outcome again (a run of them, X lingering about one pixel
     // corner) plots nothing new either.
     near_run run = {};
-    for (int i = painting ? 0 : next_open(b->outcome, 0, n); i < n;) {
+    // The next step to look at: each one while painting (each pixel is
+    // marked), else the next undecided or near one.
+    const auto after = [&](int i) { return painting ? i + 1 : next_open(b->outcome, i + 1, n); };
+    for (int i = after(-1); i < n;) {
         const int8_t o = b->outcome[i];
         if (o == step_plots_nothing || o == step_plots_pixel) {
-            if (!painting) {
-                i = next_open(b->outcome, i + 1, n);
-                continue;
-            }
-            if (o == step_plots_pixel)
+            if (o == step_plots_pixel && painting)
                 mark_painted(b->column[i], b->row[i]);
-            ++i;
+            i = after(i);
             continue;
         }
         if (o >= step_near && painting) {
@@ -446,14 +445,14 @@ int run_block(const point_table& points, world_point F, const sweep_shape& shape
                                 : step_plots_nothing;
             if (painting && b->outcome[i] == step_plots_pixel)
                 mark_painted(b->column[i], b->row[i]);
-            i = painting ? i + 1 : next_open(b->outcome, i + 1, n);
+            i = after(i);
             continue;
         }
         index[batch] = i;
         exact_direction(b->t[i], first < 0 ? -1 : first + i, &c[batch], &s[batch]);
         if (++batch >= limit)
             flush();
-        i = painting ? i + 1 : next_open(b->outcome, i + 1, n);
+        i = after(i);
     }
     if (batch > 0)
         flush();
